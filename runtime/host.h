@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/frame.h"
+
+namespace rt {
+
+// A failure that the run-time detected in the program, as it is reported.
+struct Failure {
+  int number = 0;      // the error number, such as 9
+  int line = 0;        // the line of the failing statement
+  std::string message;  // such as "Subscript out of range"
+};
+
+// Everything the run-time needs from the world outside it. The window host
+// gives it real threads, a real clock and a window; the simulation host gives
+// it virtual time on one thread. The run-time calls nothing else that touches
+// the machine, so the same run-time code runs on both.
+//
+// Unless a comment says otherwise, the run-time calls these on the program
+// thread.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Milliseconds since the run-time started, in whole milliseconds. Never
+  // decreases; advances while the program is held or paused. Any thread.
+  virtual std::int64_t milliseconds_since_start() = 0;
+
+  // The local time of day at the moment the run-time started, in
+  // milliseconds since local midnight. Read once, when the run-time starts.
+  virtual std::int64_t time_of_day_at_start_ms() = 0;
+
+  // Suspends the program thread for at least `milliseconds` (1 or more).
+  virtual void sleep_milliseconds(int milliseconds) = 0;
+
+  // Gives up the rest of the program thread's time slice: the run-time calls
+  // it after every poll of a key queue, so that the tight polling loops of the
+  // key waits leave the processor to the other threads.
+  virtual void yield() = 0;
+
+  // A complete frame for the window. Called on the housekeeping thread while
+  // presentation is automatic and on the program thread while it is manual;
+  // never on two threads at once. `frame` is valid only during the call.
+  virtual void show_frame(const Frame& frame) = 0;
+
+  // Shows a failure and asks whether the program should go on with its next
+  // statement. Blocks until the user has answered.
+  virtual bool ask_continue_after_failure(const Failure& failure) = 0;
+
+  // Shows a failure after which the program cannot go on; the run-time ends
+  // the program as soon as this returns.
+  virtual void show_critical_failure(const Failure& failure) = 0;
+
+  // The program has ended (Runtime::exit_code() says how) and its thread must
+  // never run program code again. The host ends the process, or, for a
+  // simulated run, hands control back to whoever started it.
+  [[noreturn]] virtual void park_program_thread() = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "runtime/page.h"
+
+namespace rt {
+
+// The text screen: its pages and the printing model on page 0. The cursor
+// (row, column, both counted from 1) and a wrap-pending flag decide where the
+// next character goes; rows scroll_top to scroll_bottom form the scrolling
+// region. Arguments are checked by the caller (the run-time's operations
+// report bad ones as failures); this class assumes them valid.
+class Screen {
+ public:
+  // The page that exists before the program chooses a mode: 80 x 25 cells.
+  Screen();
+
+  // A fresh page 0 of columns x rows, black, light grey on black, the cursor
+  // at the top left, the scrolling region every row but the last; every other
+  // page is dropped.
+  void set_mode(int columns, int rows);
+  void set_colours(int foreground, int background);
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+
+  void clear();
+  void locate(int row, int column);
+  void set_scroll_region(int top_row, int bottom_row);
+
+  void print(std::string_view text, bool line_end);
+  void break_line_if_no_room(std::string_view text);
+  void emit_newline();
+
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  bool wrap_pending() const { return wrap_pending_; }
+  int columns() const { return displayed().columns(); }
+  int rows() const { return displayed().rows(); }
+  int scroll_top() const { return scroll_top_; }
+  int scroll_bottom() const { return scroll_bottom_; }
+
+  // Every pixel of page `from` onto page `to`; a page that does not exist yet
+  // is created like page 0. Cursor, colours and wrap are not pages' to copy.
+  void copy_page(int from, int to);
+  bool has_page(int index) const;
+
+  Page& displayed() { return *pages_[0]; }
+  const Page& displayed() const { return *pages_[0]; }
+
+ private:
+  Page& page(int index);
+
+  std::vector<std::unique_ptr<Page>> pages_;
+  int row_ = 1;
+  int column_ = 1;
+  bool wrap_pending_ = false;
+  int foreground_ = 7;
+  int background_ = 0;
+  int scroll_top_ = 1;
+  int scroll_bottom_ = 1;
+};
+
+}  // namespace rt

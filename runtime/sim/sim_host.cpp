@@ -1,0 +1,171 @@
+#include "runtime/sim/sim_host.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace rt::sim {
+namespace {
+
+// Thrown through the program's stack to hand control back to run().
+struct ProgramParked {};
+struct RunCutOff {
+  Outcome outcome;
+};
+
+}  // namespace
+
+// --- Script ---
+
+Script& Script::add(Burst burst) {
+  burst.delay_ms = std::exchange(pending_delay_ms_, std::nullopt);
+  bursts.push_back(std::move(burst));
+  return *this;
+}
+
+Script& Script::keys(std::vector<KeyStroke> strokes) { return add({Burst::Kind::KEYS, std::move(strokes), {}}); }
+
+Script& Script::tap(unsigned char character) {
+  return keys({KeyStroke::press(character), KeyStroke::release(character)});
+}
+
+Script& Script::tap(NamedKey key) { return keys({KeyStroke::press(key), KeyStroke::release(key)}); }
+
+Script& Script::type(std::string_view text) {
+  std::vector<KeyStroke> strokes;
+  for (const char c : text) {
+    strokes.push_back(KeyStroke::press(static_cast<unsigned char>(c)));
+    strokes.push_back(KeyStroke::release(static_cast<unsigned char>(c)));
+  }
+  return keys(std::move(strokes));
+}
+
+Script& Script::close_window() { return add({Burst::Kind::CLOSE_WINDOW, {}, {}}); }
+
+Script& Script::after(std::int64_t milliseconds) {
+  pending_delay_ms_ = pending_delay_ms_.value_or(0) + milliseconds;
+  return *this;
+}
+
+Script& Script::idle(std::int64_t milliseconds) {
+  after(milliseconds);
+  return add({Burst::Kind::NOTHING, {}, {}});
+}
+
+// --- SimHost ---
+
+SimHost::SimHost(Script script, Options options) : script_(std::move(script)), options_(std::move(options)) {}
+
+SimHost::~SimHost() = default;
+
+RunResult SimHost::run(const std::function<void()>& program) {
+  runtime_ = std::make_unique<Runtime>(*this);
+  RunResult result;
+  try {
+    advance_to(0, false);
+    program();
+    // A program that returns has ended as well as one that calls end_program.
+    result.outcome = Outcome::EXITED;
+  } catch (const ProgramParked&) {
+    result.outcome = Outcome::EXITED;
+    result.exit_code = runtime_->exit_code();
+  } catch (const RunCutOff& cut) {
+    result.outcome = cut.outcome;
+  }
+  result.elapsed_ms = now_ms_;
+  return result;
+}
+
+std::optional<std::int64_t> SimHost::front_burst_due_ms() const {
+  if (script_.bursts.empty() || !script_.bursts.front().delay_ms) return std::nullopt;
+  return last_burst_ms_ + *script_.bursts.front().delay_ms;
+}
+
+void SimHost::deliver_front_burst() {
+  const Script::Burst burst = std::move(script_.bursts.front());
+  script_.bursts.pop_front();
+  last_burst_ms_ = now_ms_;
+  switch (burst.kind) {
+    case Script::Burst::Kind::KEYS:
+      for (const KeyStroke& stroke : burst.strokes) runtime_->deliver_key(stroke);
+      break;
+    case Script::Burst::Kind::CLOSE_WINDOW:
+      runtime_->request_stop();
+      break;
+    case Script::Burst::Kind::NOTHING:
+      break;
+  }
+}
+
+void SimHost::advance_to(std::int64_t target_ms, bool program_is_polling) {
+  if (target_ms > options_.time_limit_ms) throw RunCutOff{Outcome::TIME_LIMIT};
+  if (program_is_polling) {
+    next_housekeeping_ms_ = std::max(next_housekeeping_ms_, target_ms - target_ms % HOUSEKEEPING_PERIOD_MS);
+  }
+  for (;;) {
+    const std::optional<std::int64_t> burst_ms = front_burst_due_ms();
+    const bool burst_first = burst_ms && *burst_ms <= next_housekeeping_ms_;
+    const std::int64_t event_ms = burst_first ? *burst_ms : next_housekeeping_ms_;
+    if (event_ms > target_ms) break;
+    now_ms_ = std::max(now_ms_, event_ms);
+    if (burst_first) {
+      deliver_front_burst();
+    } else {
+      next_housekeeping_ms_ += HOUSEKEEPING_PERIOD_MS;
+      runtime_->housekeeping_tick();
+    }
+  }
+  now_ms_ = std::max(now_ms_, target_ms);
+}
+
+bool SimHost::took_input() {
+  const std::uint64_t reads = runtime_->key_events().reads() + runtime_->type_ahead().reads();
+  const bool took = reads != reads_at_last_look_;
+  reads_at_last_look_ = reads;
+  if (took) last_input_ms_ = now_ms_;
+  return took;
+}
+
+void SimHost::on_wait_for_input() {
+  if (script_.bursts.empty()) throw RunCutOff{Outcome::WAITING_FOR_INPUT};
+  if (!script_.bursts.front().delay_ms) deliver_front_burst();
+}
+
+void SimHost::sleep_milliseconds(int milliseconds) {
+  idle_polls_ = 0;
+  took_input();
+  const std::int64_t settled_since = std::max(last_input_ms_, last_burst_ms_);
+  const bool waiting = now_ms_ - settled_since >= INPUT_IDLE_MS &&
+                       runtime_->presentation() != Presentation::SWITCH_REQUESTED;
+  if (waiting) on_wait_for_input();
+  advance_to(now_ms_ + std::max(milliseconds, 1), false);
+}
+
+void SimHost::yield() {
+  if (took_input()) {
+    idle_polls_ = 0;
+    return;
+  }
+  if (++idle_polls_ < IDLE_POLLS) return;
+  idle_polls_ = 0;
+  on_wait_for_input();
+  if (const std::optional<std::int64_t> due = front_burst_due_ms()) advance_to(std::max(*due, now_ms_), true);
+}
+
+void SimHost::show_frame(const Frame& frame) {
+  ++frames_shown_;
+  if (frame_observer_) frame_observer_(frame);
+}
+
+bool SimHost::ask_continue_after_failure(const Failure& failure) {
+  failures_.push_back(failure);
+  if (options_.failure_answers.empty()) return true;
+  const bool answer = options_.failure_answers.front();
+  options_.failure_answers.pop_front();
+  return answer;
+}
+
+void SimHost::show_critical_failure(const Failure& failure) { failures_.push_back(failure); }
+
+void SimHost::park_program_thread() { throw ProgramParked{}; }
+
+}  // namespace rt::sim
