@@ -1,0 +1,108 @@
+// limit_rate on a clock that only the test moves: which sleeps a frame takes
+// and where the grid goes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace rt {
+namespace {
+
+constexpr double FRAMES_PER_SECOND = 30;
+
+// A host whose clock moves only when the program sleeps or the test says so.
+class ClockHost final : public Host {
+ public:
+  std::int64_t now_ms = 0;
+  std::vector<int> sleeps;
+
+  std::int64_t milliseconds_since_start() override { return now_ms; }
+  std::int64_t time_of_day_at_start_ms() override { return 0; }
+  void sleep_milliseconds(int milliseconds) override {
+    sleeps.push_back(milliseconds);
+    now_ms += milliseconds;
+  }
+  void yield() override {}
+  void show_frame(const Frame&) override {}
+  bool ask_continue_after_failure(const Failure&) override { return true; }
+  void show_critical_failure(const Failure&) override {}
+  [[noreturn]] void park_program_thread() override { std::terminate(); }
+};
+
+struct PacingCase {
+  const char* name;
+  std::int64_t first_call_ms;  // the first call of the process
+  std::int64_t second_call_ms;
+  std::vector<int> sleeps;     // taken by the second call
+  std::int64_t third_call_ms;  // after the second call returned, the clock is set here...
+  std::vector<int> third_sleeps;  // ...and the third call takes these sleeps
+};
+
+void PrintTo(const PacingCase& c, std::ostream* out) { *out << c.name; }
+
+class Pacing : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(Pacing, SleepsToTheGrid) {
+  const PacingCase& c = GetParam();
+  ClockHost host;
+  Runtime runtime(host);
+  host.now_ms = c.first_call_ms;
+  runtime.limit_rate(FRAMES_PER_SECOND);
+  EXPECT_TRUE(host.sleeps.empty()) << "the first call returns at once";
+
+  host.now_ms = c.second_call_ms;
+  runtime.limit_rate(FRAMES_PER_SECOND);
+  EXPECT_EQ(host.sleeps, c.sleeps);
+
+  host.sleeps.clear();
+  host.now_ms = c.third_call_ms;
+  runtime.limit_rate(FRAMES_PER_SECOND);
+  EXPECT_EQ(host.sleeps, c.third_sleeps);
+}
+
+const PacingCase PACING_CASES[] = {
+    // Grid 0, 33.3, 66.7: 28 ms left at 5 ms go in 9 ms steps and one of 1 ms.
+    {"EarlyFrameSleepsInStepsToItsGridPoint", 0, 5, {9, 9, 9, 1}, 40, {9, 9, 8}},
+    // 10 ms late on the grid point 33.3: no sleep, the grid is kept, so the
+    // next frame (due at 66.7) follows sooner.
+    {"SlightlyLateFrameKeepsTheGrid", 0, 43, {}, 50, {9, 7}},
+    // More than 16 ms late: a new grid from 60, next point 93.3.
+    {"LateFrameStartsNewGrid", 0, 60, {}, 70, {9, 9, 5}},
+    // After a long wait the grid restarts rather than catching up.
+    {"LongWaitStartsNewGrid", 0, 10'000, {}, 10'001, {9, 9, 9, 5}},
+    // Less than 10 ms left: one sleep of what is left.
+    {"LittleTimeLeftIsOneSleep", 0, 27, {6}, 34, {9, 9, 9, 5}},
+    // Under a millisecond left still sleeps one.
+    {"UnderOneMillisecondLeftSleepsOne", 0, 33, {1}, 34, {9, 9, 9, 5}},
+};
+
+std::string case_name(const ::testing::TestParamInfo<PacingCase>& c) { return c.param.name; }
+INSTANTIATE_TEST_SUITE_P(Cases, Pacing, ::testing::ValuesIn(PACING_CASES), case_name);
+
+TEST(Pacing, ScheduleAheadOfTheClockRestartsFromNow) {
+  ClockHost host;
+  Runtime runtime(host);
+  runtime.limit_rate(FRAMES_PER_SECOND);  // grid at 0
+  host.now_ms = 33;
+  runtime.limit_rate(FRAMES_PER_SECOND);  // sleeps 1 to 34, schedule 33.3
+  host.now_ms = 33;  // a clock that reads behind the schedule
+  host.sleeps.clear();
+  runtime.limit_rate(FRAMES_PER_SECOND);
+  EXPECT_TRUE(host.sleeps.empty());
+}
+
+TEST(Pacing, SteadyLoopKeepsThirtyFramesASecond) {
+  ClockHost host;
+  Runtime runtime(host);
+  for (int frame = 0; frame < 301; ++frame) {
+    runtime.limit_rate(FRAMES_PER_SECOND);
+    host.now_ms += 2;  // the frame's own work
+  }
+  // 300 periods of 33.3 ms, the fractions kept: 10 s, give or take the last
+  // sleep's rounding.
+  EXPECT_NEAR(static_cast<double>(host.now_ms), 10'000.0, 3.0);
+}
+
+}  // namespace
+}  // namespace rt

@@ -1,0 +1,152 @@
+// The printing model: where text lands, when rows break and scroll, and what
+// the pixels show, read back through the font.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "runtime/screen.h"
+#include "tests/support/screen_reader.h"
+
+namespace rt {
+namespace {
+
+constexpr int COLUMNS = 80;
+constexpr int ROWS = 30;
+
+std::string repeat(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
+
+struct PrintCase {
+  const char* name;
+  std::function<void(Screen&)> steps;
+  int row;
+  int column;
+  bool wrap_pending;
+  std::map<int, std::string> rows;  // trimmed texts of the rows that matter
+};
+
+void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
+
+class PrintingModel : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintingModel, PutsTextAndCursorWhereExpected) {
+  const PrintCase& c = GetParam();
+  Screen screen;
+  screen.set_mode(COLUMNS, ROWS);
+  c.steps(screen);
+  const testing::ScreenText text = testing::read_page(screen.displayed());
+  EXPECT_EQ(screen.cursor_row(), c.row) << text.to_string();
+  EXPECT_EQ(screen.cursor_column(), c.column) << text.to_string();
+  EXPECT_EQ(screen.wrap_pending(), c.wrap_pending);
+  for (const auto& [row, expected] : c.rows) EXPECT_EQ(text.trimmed_row(row), expected) << "row " << row << "\n" << text.to_string();
+}
+
+// Prints `text` as a line the way programs do: the fit check, the text, then
+// an empty text that ends the line.
+void line(Screen& s, const std::string& text) {
+  s.break_line_if_no_room(text);
+  s.print(text, false);
+  s.print("", true);
+}
+
+// Fills rows 1 to 29 with their own numbers, so that a scroll shows.
+void number_rows(Screen& s) {
+  for (int row = 1; row <= 29; ++row) {
+    s.locate(row, 1);
+    s.print("row " + std::to_string(row), false);
+  }
+}
+
+const PrintCase PRINT_CASES[] = {
+    {"TextWithoutLineEndLeavesCursorBehindIt", [](Screen& s) { s.print("> ", false); }, 1, 3, false, {{1, ">"}}},
+    {"LineEndMovesToNextRow", [](Screen& s) { s.print("abc", true); }, 2, 1, false, {{1, "abc"}}},
+    {"EightyCharactersLeaveWrapPending", [](Screen& s) { s.print(repeat('a', 80), false); }, 1, 80, true,
+     {{1, repeat('a', 80)}, {2, ""}}},
+    {"EightyCharacterLineBreaksOnce", [](Screen& s) { line(s, repeat('a', 80)); s.print("b", false); }, 2, 2, false,
+     {{1, repeat('a', 80)}, {2, "b"}}},
+    {"EightyCharactersWithLineEndBreakOnce", [](Screen& s) { s.print(repeat('a', 80), true); }, 2, 1, false, {{2, ""}}},
+    {"PendingWrapBecomesLineEndBeforeText", [](Screen& s) { s.print(repeat('a', 80), false); s.print("b", false); },
+     2, 2, false, {{2, "b"}}},
+    {"EmptyTextWithoutLineEndKeepsWrapPending", [](Screen& s) { s.print(repeat('a', 80), false); s.print("", false); },
+     1, 80, true, {}},
+    {"EmptyTextWithLineEndOnPlainRowEndsLine", [](Screen& s) { s.print("ab", false); s.print("", true); }, 2, 1, false, {}},
+    {"LongTextContinuesOnNextRow", [](Screen& s) { s.print(repeat('x', 81), false); }, 2, 2, false,
+     {{1, repeat('x', 80)}, {2, "x"}}},
+    {"TextThatDoesNotFitStartsNewRow", [](Screen& s) { s.print("> ", false); line(s, repeat('w', 79)); }, 3, 1, false,
+     {{1, ">"}, {2, repeat('w', 79)}}},
+    {"TextThatFitsExactlyStaysOnRow", [](Screen& s) { s.print("> ", false); line(s, repeat('w', 78)); }, 2, 1, false,
+     {{1, "> " + repeat('w', 78)}}},
+    {"FitCheckNeverActsInColumnOne", [](Screen& s) { line(s, repeat('z', 100)); }, 3, 1, false,
+     {{1, repeat('z', 80)}, {2, repeat('z', 20)}}},
+    {"FitCheckNeverActsOnPendingWrap", [](Screen& s) { s.print(repeat('a', 80), false); s.break_line_if_no_room("bb"); },
+     1, 80, true, {}},
+    {"LocateClearsPendingWrap", [](Screen& s) { s.print(repeat('a', 80), false); s.locate(5, 10); s.print("q", false); },
+     5, 11, false, {{2, ""}, {5, repeat(' ', 9) + "q"}}},
+    {"LineEndOnLastScrollingRowScrollsRegion", [](Screen& s) { number_rows(s); s.locate(30, 1); s.print("thirty", false);
+       s.locate(29, 1); s.print("", true); },
+     29, 1, false, {{1, "row 2"}, {28, "row 29"}, {29, ""}, {30, "thirty"}}},
+    {"ClearPutsCursorHome", [](Screen& s) { s.print("abc", true); s.clear(); }, 1, 1, false, {{1, ""}}},
+    {"OneRowRegionOnLastRowBlanksOnlyThatRow", [](Screen& s) { number_rows(s); s.locate(30, 1); s.print("old", false);
+       s.set_scroll_region(30, 30); s.locate(30, 1); s.print("", true); s.print("Press", false); },
+     30, 6, false, {{1, "row 1"}, {29, "row 29"}, {30, "Press"}}},
+};
+
+std::string case_name(const ::testing::TestParamInfo<PrintCase>& c) { return c.param.name; }
+INSTANTIATE_TEST_SUITE_P(Cases, PrintingModel, ::testing::ValuesIn(PRINT_CASES), case_name);
+
+TEST(ScreenPixels, CharactersTakeCurrentColoursAndSpacesPaintBackground) {
+  Screen screen;
+  screen.set_mode(COLUMNS, ROWS);
+  screen.set_colours(2, 1);
+  screen.clear();
+  screen.print("A B", false);
+  const testing::ScreenText text = testing::read_page(screen.displayed());
+  EXPECT_EQ(text.at(1, 1).character, 'A');
+  EXPECT_EQ(text.at(1, 1).foreground, 2);
+  EXPECT_EQ(text.at(1, 1).background, 1);
+  EXPECT_EQ(text.at(1, 2).character, ' ');
+  EXPECT_EQ(text.at(1, 2).background, 1);
+  EXPECT_TRUE(text.row_in_colours(2, 2, 1)) << "a clear fills with the background colour";
+}
+
+TEST(ScreenPixels, EveryPrintableByteReadsBackAsItself) {
+  Screen screen;
+  screen.set_mode(COLUMNS, ROWS);
+  std::string all;
+  for (int c = 33; c < 127; ++c) all += static_cast<char>(c);
+  screen.print(all, false);
+  const testing::ScreenText text = testing::read_page(screen.displayed());
+  EXPECT_EQ(text.row(1) + text.trimmed_row(2), all);
+}
+
+TEST(ScreenPages, CopyCreatesPageAndCopiesOnlyPixels) {
+  Screen screen;
+  screen.set_mode(COLUMNS, ROWS);
+  screen.print("saved", false);
+  EXPECT_FALSE(screen.has_page(1));
+  screen.copy_page(0, 1);
+  ASSERT_TRUE(screen.has_page(1));
+  screen.clear();
+  screen.set_colours(4, 0);
+  screen.print("typed", false);
+  screen.copy_page(1, 0);
+  const testing::ScreenText text = testing::read_page(screen.displayed());
+  EXPECT_EQ(text.trimmed_row(1), "saved");
+  EXPECT_EQ(text.at(1, 1).foreground, 7);
+  EXPECT_EQ(screen.cursor_column(), 6) << "the cursor is not a page's to copy";
+  EXPECT_EQ(screen.foreground(), 4) << "nor are the colours";
+}
+
+TEST(ScreenModes, StartsAsEightyByTwentyFiveAndModeMakesThirtyRows) {
+  Screen screen;
+  EXPECT_EQ(screen.displayed().width(), 640);
+  EXPECT_EQ(screen.displayed().height(), 400);
+  screen.set_mode(COLUMNS, ROWS);
+  EXPECT_EQ(screen.displayed().height(), 480);
+  EXPECT_EQ(screen.scroll_top(), 1);
+  EXPECT_EQ(screen.scroll_bottom(), 29);
+}
+
+}  // namespace
+}  // namespace rt
