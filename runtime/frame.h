@@ -18,4 +18,18 @@ struct Frame {
 // Turns every pixel of the page into its palette colour.
 void build_frame(const Page& page, Frame& frame);
 
+// Builds frames of one page over and over, converting only the page words that
+// changed since the previous frame: the command editor redraws the whole page
+// thirty times a second, but from one frame to the next only the echo and the
+// countdown differ.
+class FrameBuilder {
+ public:
+  const Frame& build(const Page& page);
+  const Frame& frame() const { return frame_; }
+
+ private:
+  Frame frame_;
+  std::vector<std::uint64_t> source_;  // the page words frame_ shows
+};
+
 }  // namespace rt

@@ -133,8 +133,7 @@ void Runtime::limit_rate(double frames_per_second) {
 // --- presentation ---
 
 void Runtime::publish_frame() {
-  build_frame(screen_.displayed(), frame_);
-  host_.show_frame(frame_);
+  host_.show_frame(frames_.build(screen_.displayed()));
 }
 
 void Runtime::housekeeping_tick() {

@@ -93,7 +93,7 @@ class Runtime {
   Screen screen_;
   KeyEventQueue key_events_;
   TypeAheadBuffer type_ahead_;
-  Frame frame_;  // built by one thread at a time, as presentation_ decides
+  FrameBuilder frames_;  // used by one thread at a time, as presentation_ decides
 
   std::int64_t time_of_day_at_start_ms_;
   std::optional<double> schedule_ms_;  // limit_rate's grid, one for the process

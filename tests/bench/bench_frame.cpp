@@ -1,0 +1,87 @@
+// The run-time's work for one frame of the command editor, against a plain
+// copy of the bytes that frame moves: restoring the saved page, the echo, the
+// countdown, and turning the page into a 32-bit frame.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/api.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+class NullHost final : public rt::Host {
+ public:
+  std::int64_t milliseconds_since_start() override { return 0; }
+  std::int64_t time_of_day_at_start_ms() override { return 0; }
+  void sleep_milliseconds(int) override {}
+  void yield() override {}
+  void show_frame(const rt::Frame&) override {}
+  bool ask_continue_after_failure(const rt::Failure&) override { return true; }
+  void show_critical_failure(const rt::Failure&) override {}
+  [[noreturn]] void park_program_thread() override { std::terminate(); }
+};
+
+const std::string ECHO(78, 'W');
+// Two readings, so that each frame has a countdown to convert anew.
+const std::string COUNTDOWNS[] = {"   9:59.984", "   9:59.951"};
+
+template <typename BuildFrame>
+void editor_frames(benchmark::State& state, BuildFrame build) {
+  NullHost host;
+  rt::Runtime runtime(host);
+  rt::set_screen_mode(rt::SCREEN_MODE_640X480_16);
+  for (int row = 1; row <= 22; ++row) rt::print_string(std::string(74, 'x'), true);
+  rt::print_string("> ", false);
+  rt::copy_page(0, 1);
+  std::size_t frame_number = 0;
+  for (auto _ : state) {
+    rt::copy_page(1, 0);
+    rt::locate_cursor(22, 3);
+    rt::break_line_if_no_room(ECHO);
+    rt::print_string(ECHO, false);
+    rt::print_string("", true);
+    rt::locate_cursor(2, 32);
+    rt::print_string(COUNTDOWNS[frame_number++ % 2], true);
+    const rt::Frame& frame = build(runtime.screen().displayed());
+    benchmark::DoNotOptimize(frame.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// What the run-time does: only the words that changed are converted.
+void BM_EditorFrame(benchmark::State& state) {
+  rt::FrameBuilder frames;
+  editor_frames(state, [&](const rt::Page& page) -> const rt::Frame& { return frames.build(page); });
+}
+BENCHMARK(BM_EditorFrame);
+
+// For comparison: every pixel converted in every frame.
+void BM_EditorFrameFullConversion(benchmark::State& state) {
+  rt::Frame frame;
+  editor_frames(state, [&](const rt::Page& page) -> const rt::Frame& {
+    rt::build_frame(page, frame);
+    return frame;
+  });
+}
+BENCHMARK(BM_EditorFrameFullConversion);
+
+// The same bytes moved by memcpy: the page's restore and the frame's pixels.
+void BM_MemcpySameBytes(benchmark::State& state) {
+  constexpr std::size_t PAGE_BYTES = 640 * 480;
+  constexpr std::size_t FRAME_BYTES = PAGE_BYTES * 4;
+  std::vector<unsigned char> saved(PAGE_BYTES, 1), page(PAGE_BYTES);
+  std::vector<unsigned char> source(FRAME_BYTES, 2), frame(FRAME_BYTES);
+  for (auto _ : state) {
+    std::memcpy(page.data(), saved.data(), PAGE_BYTES);
+    std::memcpy(frame.data(), source.data(), FRAME_BYTES);
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::DoNotOptimize(page.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpySameBytes);
+
+}  // namespace
