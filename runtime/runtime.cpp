@@ -107,7 +107,13 @@ void Runtime::limit_rate(double frames_per_second) {
   }
   const double period = 1000.0 / frames_per_second;
   auto now = static_cast<double>(host_.milliseconds_since_start());
-  if (!schedule_ms_ || *schedule_ms_ > now) {
+  // The clock reads whole milliseconds while the grid keeps fractions, so
+  // right after the sleeps to a grid point the clock may still read a
+  // millisecond or so before it. Such a schedule is not "ahead of the clock":
+  // restarting the grid there would let the next frame through at once and
+  // double the rate of a loop whose frames take no time. Only a schedule more
+  // than a period ahead means the clock went back, and restarts the grid.
+  if (!schedule_ms_ || *schedule_ms_ - now > period) {
     schedule_ms_ = now;
     return;
   }
@@ -139,7 +145,9 @@ void Runtime::publish_frame() {
 void Runtime::housekeeping_tick() {
   switch (presentation()) {
     case Presentation::AUTOMATIC:
-      publish_frame();
+      // A page nobody has drawn on since the last frame needs no new one: an
+      // idle screen then costs the housekeeping thread next to nothing.
+      if (!frames_.shows(screen_.displayed())) publish_frame();
       break;
     case Presentation::SWITCH_REQUESTED:
       publish_frame();

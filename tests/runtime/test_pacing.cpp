@@ -83,25 +83,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pacing, ::testing::ValuesIn(PACING_CASES), case_
 TEST(Pacing, ScheduleAheadOfTheClockRestartsFromNow) {
   ClockHost host;
   Runtime runtime(host);
-  runtime.limit_rate(FRAMES_PER_SECOND);  // grid at 0
-  host.now_ms = 33;
-  runtime.limit_rate(FRAMES_PER_SECOND);  // sleeps 1 to 34, schedule 33.3
-  host.now_ms = 33;  // a clock that reads behind the schedule
+  host.now_ms = 100;
+  runtime.limit_rate(FRAMES_PER_SECOND);  // grid at 100
+  host.now_ms = 101;
+  runtime.limit_rate(FRAMES_PER_SECOND);  // sleeps to 133, schedule 133.3
+  host.now_ms = 50;  // a clock that went back by more than a period
   host.sleeps.clear();
   runtime.limit_rate(FRAMES_PER_SECOND);
   EXPECT_TRUE(host.sleeps.empty());
 }
 
 TEST(Pacing, SteadyLoopKeepsThirtyFramesASecond) {
-  ClockHost host;
-  Runtime runtime(host);
-  for (int frame = 0; frame < 301; ++frame) {
-    runtime.limit_rate(FRAMES_PER_SECOND);
-    host.now_ms += 2;  // the frame's own work
+  // Frames that take no time at all, and frames that take a little: either
+  // way one frame a period, the fractions of the period kept.
+  for (const int work_ms : {0, 2, 20}) {
+    ClockHost host;
+    Runtime runtime(host);
+    for (int frame = 0; frame < 301; ++frame) {
+      runtime.limit_rate(FRAMES_PER_SECOND);
+      host.now_ms += work_ms;
+    }
+    // 300 periods of 33.3 ms end at 10 s, give or take the last sleep's
+    // rounding and the last frame's work.
+    EXPECT_NEAR(static_cast<double>(host.now_ms - work_ms), 10'000.0, 1.0) << work_ms << " ms of work a frame";
   }
-  // 300 periods of 33.3 ms, the fractions kept: 10 s, give or take the last
-  // sleep's rounding.
-  EXPECT_NEAR(static_cast<double>(host.now_ms), 10'000.0, 3.0);
 }
 
 }  // namespace
