@@ -24,17 +24,25 @@ void build_frame(const Page& page, Frame& frame) {
 }
 
 const Frame& FrameBuilder::build(const Page& page) {
+  // Read before the pixels: drawing that goes on meanwhile leaves the frame
+  // marked as older than the page.
+  built_ = true;
+  page_id_ = page.id();
+  generation_ = page.generation();
   if (source_.size() != page.word_count() || frame_.width != page.width()) {
     build_frame(page, frame_);
     source_.resize(page.word_count());
     for (std::size_t i = 0; i < source_.size(); ++i) source_[i] = page.word(i);
     return frame_;
   }
-  for (std::size_t i = 0; i < source_.size(); ++i) {
-    const std::uint64_t word = page.word(i);
-    if (word == source_[i]) continue;
-    source_[i] = word;
-    convert_word(word, &frame_.pixels[i * Page::CELL_WIDTH]);
+  const std::atomic<std::uint64_t>* words = page.words();
+  std::uint64_t* source = source_.data();
+  std::uint32_t* pixels = frame_.pixels.data();
+  for (std::size_t i = 0, n = source_.size(); i < n; ++i) {
+    const std::uint64_t word = words[i].load(std::memory_order_relaxed);
+    if (word == source[i]) continue;
+    source[i] = word;
+    convert_word(word, pixels + i * Page::CELL_WIDTH);
   }
   return frame_;
 }

@@ -26,10 +26,17 @@ class FrameBuilder {
  public:
   const Frame& build(const Page& page);
   const Frame& frame() const { return frame_; }
+  // True when the last frame built shows the page as it is now.
+  bool shows(const Page& page) const {
+    return built_ && page.id() == page_id_ && page.generation() == generation_;
+  }
 
  private:
   Frame frame_;
   std::vector<std::uint64_t> source_;  // the page words frame_ shows
+  bool built_ = false;
+  std::uint64_t page_id_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace rt

@@ -28,8 +28,13 @@ static_assert(Page::CELL_WIDTH == GLYPH_WIDTH && Page::CELL_HEIGHT == GLYPH_HEIG
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> next_page_id{1};
+}
+
 Page::Page(int columns, int rows)
-    : columns_(columns),
+    : id_(next_page_id.fetch_add(1, std::memory_order_relaxed)),
+      columns_(columns),
       rows_(rows),
       word_count_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * CELL_HEIGHT),
       words_(std::make_unique<std::atomic<std::uint64_t>[]>(word_count_)) {
@@ -49,6 +54,7 @@ void Page::fill_rows(int first_row, int last_row, std::uint8_t colour) {
   for (int y = (first_row - 1) * CELL_HEIGHT; y < last_row * CELL_HEIGHT; ++y) {
     for (int c = 0; c < columns_; ++c) word_at(y, c).store(value, std::memory_order_relaxed);
   }
+  touched();
 }
 
 void Page::draw_glyph(int row, int column, unsigned char code, std::uint8_t foreground,
@@ -60,6 +66,7 @@ void Page::draw_glyph(int row, int column, unsigned char code, std::uint8_t fore
     const std::uint64_t mask = GLYPH_MASKS[glyph_row(code, y)];
     word_at(top + y, column - 1).store((fg & mask) | (bg & ~mask), std::memory_order_relaxed);
   }
+  touched();
 }
 
 void Page::scroll_up(int top_row, int bottom_row, std::uint8_t background) {
@@ -73,9 +80,12 @@ void Page::scroll_up(int top_row, int bottom_row, std::uint8_t background) {
 }
 
 void Page::copy_from(const Page& other) {
-  for (std::size_t i = 0; i < word_count_; ++i) {
-    words_[i].store(other.word(i), std::memory_order_relaxed);
+  std::atomic<std::uint64_t>* to = words_.get();
+  const std::atomic<std::uint64_t>* from = other.words();
+  for (std::size_t i = 0, n = word_count_; i < n; ++i) {
+    to[i].store(from[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
+  touched();
 }
 
 }  // namespace rt

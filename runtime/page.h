@@ -31,6 +31,10 @@ class Page {
   // index / columns; pixel x + k is byte k (the least significant byte first).
   std::size_t word_count() const { return word_count_; }
   std::uint64_t word(std::size_t index) const { return words_[index].load(std::memory_order_relaxed); }
+  // All words, for loops over the whole page: a loop that indexes through the
+  // page object reloads its pointer on every pass, since the compiler may not
+  // keep it in a register across atomic accesses.
+  const std::atomic<std::uint64_t>* words() const { return words_.get(); }
 
   void fill(std::uint8_t colour);
   // Text rows first_row to last_row, counted from 1, in one colour.
@@ -44,12 +48,26 @@ class Page {
   // Every pixel of other onto this page; both pages have the same size.
   void copy_from(const Page& other);
 
+  // Which page this is (unique in the process) and how often it has been
+  // drawn on: a page whose id and generation are the same as at an earlier
+  // look shows what it showed then. The generation is bumped after each
+  // drawing operation, so a look that reads it before reading the pixels can
+  // only err towards looking again.
+  std::uint64_t id() const { return id_; }
+  std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+
  private:
+  void touched() {
+    generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
+
   std::atomic<std::uint64_t>& word_at(int pixel_row, int column) {
     return words_[static_cast<std::size_t>(pixel_row) * static_cast<std::size_t>(columns_) +
                   static_cast<std::size_t>(column)];
   }
 
+  std::uint64_t id_;
+  std::atomic<std::uint64_t> generation_{0};  // written by the drawing thread only
   int columns_;
   int rows_;
   std::size_t word_count_;
