@@ -125,9 +125,11 @@ bool SimHost::took_input() {
   return took;
 }
 
-void SimHost::on_wait_for_input() {
+bool SimHost::on_wait_for_input() {
   if (script_.bursts.empty()) throw RunCutOff{Outcome::WAITING_FOR_INPUT};
-  if (!script_.bursts.front().delay_ms) deliver_front_burst();
+  if (script_.bursts.front().delay_ms) return false;
+  deliver_front_burst();
+  return true;
 }
 
 void SimHost::sleep_milliseconds(int milliseconds) {
@@ -147,8 +149,9 @@ void SimHost::yield() {
   }
   if (++idle_polls_ < IDLE_POLLS) return;
   idle_polls_ = 0;
-  on_wait_for_input();
-  if (const std::optional<std::int64_t> due = front_burst_due_ms()) advance_to(std::max(*due, now_ms_), true);
+  if (on_wait_for_input()) return;
+  // Nothing can change until the next timed burst: go straight there.
+  advance_to(std::max(*front_burst_due_ms(), now_ms_), true);
 }
 
 void SimHost::show_frame(const Frame& frame) {

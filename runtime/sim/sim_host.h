@@ -29,7 +29,10 @@
 namespace rt::sim {
 
 inline constexpr std::int64_t INPUT_IDLE_MS = 100;
-inline constexpr int IDLE_POLLS = 3;
+// More empty looks in a row than any loop makes that only empties a queue: the
+// command editor's flush can look three times in a row and find nothing just
+// before it ends, and it is not waiting for input.
+inline constexpr int IDLE_POLLS = 16;
 
 class Script {
  public:
@@ -129,9 +132,9 @@ class SimHost final : public Host {
   std::optional<std::int64_t> front_burst_due_ms() const;
   // True when the program has taken a key or a code since the last look.
   bool took_input();
-  // The program waits for input: give it the next untimed burst, or end the
-  // run when the script has nothing more.
-  void on_wait_for_input();
+  // The program waits for input: gives it the next burst if that is untimed
+  // (and says so), or ends the run when the script has nothing more.
+  bool on_wait_for_input();
 
   Script script_;
   Options options_;
