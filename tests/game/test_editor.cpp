@@ -1,0 +1,242 @@
+// The timed command editor: what a key does to the text, where the echo
+// stands, one key code a frame, and what the flush throws away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "tests/game/play.h"
+
+namespace game_test {
+namespace {
+
+using Strokes = std::vector<rt::KeyStroke>;
+using rt::KeyStroke;
+using rt::NamedKey;
+
+constexpr int PROMPT_ROW_AT_START = 22;
+
+Strokes taps(std::string_view text) {
+  Strokes strokes;
+  for (const char c : text) {
+    strokes.push_back(KeyStroke::press(static_cast<unsigned char>(c)));
+    strokes.push_back(KeyStroke::release(static_cast<unsigned char>(c)));
+  }
+  return strokes;
+}
+
+Strokes tap(const KeyStroke& press) {
+  KeyStroke release = press;
+  release.pressed = false;
+  return {press, release};
+}
+
+Strokes operator+(Strokes a, const Strokes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The intro dismissed, then `strokes` as one burst at the first prompt.
+Played type_at_first_prompt(const Strokes& strokes) {
+  Script script;
+  script.tap(INTRO_KEY);
+  script.keys(strokes);
+  return play(script);
+}
+
+TEST(Editor, EchoesWhatEachKeyDoesToTheText) {
+  struct Case {
+    const char* name;
+    Strokes strokes;
+    const char* echo;  // the prompt row, trailing spaces cut
+  };
+  const std::vector<Case> cases{
+      {"lower case shows in capitals", taps("go north"), "> GO NORTH"},
+      {"capitals stay capitals", taps("GO NORTH"), "> GO NORTH"},
+      {"nothing typed", {}, ">"},
+      {"backspace takes the last character", taps("ab\b"), "> A"},
+      {"backspace on an empty text", taps("\b\bx"), "> X"},
+      {"spaces stay as typed", taps("  a  b "), ">   A  B"},
+      {"digits, punctuation, tab and escape change nothing", taps("a1!.\t\x1b~b"), "> AB"},
+      {"named keys change nothing",
+       taps("a") + tap(KeyStroke::press(NamedKey::DELETE)) + tap(KeyStroke::press(NamedKey::F1)) +
+           tap(KeyStroke::press(NamedKey::UP)) + tap(KeyStroke::press(NamedKey::LEFT_SHIFT)) +
+           tap(KeyStroke::press(NamedKey::CAPS_LOCK)) + taps("b"),
+       "> AB"},
+      {"bytes above 127 change nothing",
+       taps("a\xe9\x82"
+            "b"),
+       "> AB"},
+      {"ctrl with a letter types the letter", tap(KeyStroke::press(7).with_ctrl()), "> G"},
+      {"ctrl and shift with a letter", tap(KeyStroke::press(7).with_ctrl().with_shift()), "> G"},
+      {"a held letter repeats",
+       Strokes{KeyStroke::press('a'), KeyStroke::press('a'), KeyStroke::press('a'), KeyStroke::release('a')},
+       "> AAA"},
+      {"a held backspace repeats",
+       taps("abcd") + Strokes{KeyStroke::press('\b'), KeyStroke::press('\b'), KeyStroke::release('\b')},
+       "> AB"},
+  };
+  for (const Case& c : cases) {
+    const Played played = type_at_first_prompt(c.strokes);
+    ASSERT_TRUE(played.waiting()) << c.name << "\n" << played.describe();
+    EXPECT_EQ(played.screen.trimmed_row(PROMPT_ROW_AT_START), c.echo) << c.name << "\n" << played.describe();
+  }
+}
+
+// Enter, and Ctrl with Enter, end the command; the text comes back in
+// capitals and normalised.
+TEST(Editor, ReturnsTheTextOnEnter) {
+  struct Case {
+    const char* name;
+    Strokes strokes;
+    const char* command_text;
+    int location;
+  };
+  const std::vector<Case> cases{
+      {"lower case", taps("go west\r"), "GO WEST", 2},
+      {"enter alone", taps("\r"), "", 1},
+      {"spaces alone", taps("   \r"), "", 1},
+      {"spaces around", taps("  w \r"), "W", 2},
+      {"ctrl with enter", taps("w") + tap(KeyStroke::press(10).with_ctrl()), "W", 2},
+      {"enter behind other codes", taps("wx\bx\b\r"), "W", 2},
+  };
+  for (const Case& c : cases) {
+    const Played played = type_at_first_prompt(c.strokes);
+    EXPECT_EQ(game::game_state.command_text, c.command_text) << c.name << "\n" << played.describe();
+    EXPECT_EQ(game::game_state.location, static_cast<float>(c.location)) << c.name << "\n"
+                                                                         << played.describe();
+  }
+}
+
+// From column 3, 78 characters still fit on the prompt row; a longer text
+// starts on the row below and the prompt row keeps "> " alone.
+TEST(Editor, LongTextsMoveToTheRowBelowThePrompt) {
+  struct Case {
+    std::string typed;
+    std::string row_22, row_23, row_24;
+  };
+  const std::string a78(78, 'A');
+  const std::vector<Case> cases{
+      {std::string(78, 'a'), "> " + a78, "", ""},
+      {std::string(79, 'a'), ">", std::string(79, 'A'), ""},
+      {std::string(80, 'a'), ">", std::string(80, 'A'), ""},
+      {std::string(81, 'a'), ">", std::string(80, 'A'), "A"},
+      {std::string(79, 'a') + "\b", "> " + a78, "", ""},
+  };
+  for (const Case& c : cases) {
+    const Played played = type_at_first_prompt(taps(c.typed));
+    SCOPED_TRACE(std::to_string(c.typed.size()) + " keys");
+    EXPECT_EQ(played.screen.trimmed_row(22), c.row_22) << played.describe();
+    EXPECT_EQ(played.screen.trimmed_row(23), c.row_23) << played.describe();
+    EXPECT_EQ(played.screen.trimmed_row(24), c.row_24) << played.describe();
+  }
+}
+
+// With the prompt on row 23, the 401st character's line end falls below the
+// scrolling region: that frame shows the whole screen one row up, and the
+// next frame's restore brings the turn screen back.
+TEST(Editor, AVeryLongTextMovesTheScreenUpOnlyWhileItIsThatLong) {
+  struct Case {
+    std::string typed;
+    int title_row;
+    int prompt_row;
+    int last_echo_row;
+    std::string last_echo;
+  };
+  const std::string full_row(80, 'A');
+  const std::vector<Case> cases{
+      {std::string(400, 'a'), 6, 23, 28, full_row},
+      {std::string(401, 'a'), 5, 22, 28, "A"},
+      {std::string(401, 'a') + "\b", 6, 23, 28, full_row},
+  };
+  for (const Case& c : cases) {
+    Script script = game_script({"W"});
+    script.keys(taps(c.typed));
+    const Played played = play(script);
+    SCOPED_TRACE(std::to_string(c.typed.size()) + " keys");
+    ASSERT_TRUE(played.waiting()) << played.describe();
+    EXPECT_EQ(played.screen.trimmed_row(c.title_row), "                              Lanternprowlers")
+        << played.describe();
+    EXPECT_EQ(played.screen.trimmed_row(c.prompt_row), ">") << played.describe();
+    for (int row = c.prompt_row + 1; row < c.last_echo_row; ++row) {
+      EXPECT_EQ(played.screen.trimmed_row(row), full_row) << "row " << row << "\n" << played.describe();
+    }
+    EXPECT_EQ(played.screen.trimmed_row(c.last_echo_row), c.last_echo) << played.describe();
+    EXPECT_EQ(played.screen.trimmed_row(29), "") << played.describe();
+  }
+}
+
+// Each frame takes one code, press or release, and echoes what the codes
+// before it made: ten letters in one burst appear one every two frames.
+TEST(Editor, TakesOneCodeAFrameAndShowsItsEffectOneFrameLater) {
+  const std::string letters = "abcdefghij";
+  Script script;
+  script.tap(INTRO_KEY);
+  script.type(letters);
+  PlayOptions options;
+  options.record_frames = true;
+  const Played played = play(script, options);
+
+  std::vector<std::string> echoes;
+  for (const FrameSeen* frame : countdown_frames(played, 0)) echoes.push_back(frame->screen.trimmed_row(22));
+  const auto first = std::find(echoes.begin(), echoes.end(), "> A");
+  ASSERT_NE(first, echoes.end()) << played.describe();
+  ASSERT_NE(first, echoes.begin());
+  EXPECT_EQ(*(first - 1), ">") << "the frame that took the first letter showed it already";
+  const auto start = static_cast<std::size_t>(first - echoes.begin());
+  ASSERT_GE(echoes.size(), start + 2 * letters.size());
+  for (std::size_t frame = 0; frame < 2 * letters.size() - 1; ++frame) {
+    std::string expected = "> ";
+    for (std::size_t k = 0; k <= frame / 2; ++k) expected += static_cast<char>(letters[k] - 'a' + 'A');
+    EXPECT_EQ(echoes[start + frame], expected) << "frame " << frame << " after the first letter showed";
+  }
+}
+
+// The flush at the start of a prompt empties both queues of what came before.
+TEST(Editor, KeysFromBeforeThePromptNeverReachTheText) {
+  struct Case {
+    const char* name;
+    Script script;
+  };
+  Script behind_intro_key;
+  behind_intro_key.keys(taps("xabc"));
+  enter(behind_intro_key, "s");
+  enter(behind_intro_key, "w");
+
+  Script dismissing_a_screen = game_script({"I"});
+  dismissing_a_screen.tap('k');
+  enter(dismissing_a_screen, "w");
+
+  Script after_enter;
+  after_enter.tap(INTRO_KEY);
+  after_enter.type("n\rxyz");
+  enter(after_enter, "w");
+
+  const std::vector<Case> cases{
+      {"keys typed behind the intro's key", behind_intro_key},
+      {"the key that dismissed a screen", dismissing_a_screen},
+      {"keys typed after enter", after_enter},
+  };
+  for (const Case& c : cases) {
+    const Played played = play(c.script);
+    EXPECT_EQ(game::game_state.command_text, "W") << c.name << "\n" << played.describe();
+    EXPECT_EQ(game::game_state.location, 2.0F) << c.name << "\n" << played.describe();
+  }
+}
+
+// Pause holds the editor; the press that ends the pause types nothing.
+TEST(Editor, ThePressThatEndsAPauseTypesNothing) {
+  Script script;
+  script.tap(INTRO_KEY);
+  script.type("w");
+  script.press(NamedKey::PAUSE);
+  script.tap('x');
+  script.type("\r");
+  const Played played = play(script);
+  EXPECT_EQ(game::game_state.command_text, "W") << played.describe();
+}
+
+}  // namespace
+}  // namespace game_test
