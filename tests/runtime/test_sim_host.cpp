@@ -54,6 +54,41 @@ TEST(SimHost, PollingLoopJumpsToTheNextTimedBurst) {
   EXPECT_EQ(result.elapsed_ms, 600'000);
 }
 
+TEST(SimHost, TimedBurstCountsFromTheDeliveryOfTheOneBefore) {
+  Script script;
+  script.tap('a').after(5'000).tap('b');
+  SimHost sim(script);
+  std::vector<std::int64_t> taken_at;
+  sim.run([&] {
+    for (int i = 0; i < 2; ++i) {
+      testing::poll_for_key();
+      taken_at.push_back(sim.now_ms());
+    }
+  });
+  EXPECT_EQ(taken_at, (std::vector<std::int64_t>{0, 5'000}));
+}
+
+TEST(SimHost, LoopThatOnlyEmptiesTheQueuesIsNotWaitingForInput) {
+  // Like the command editor's flush: one code and two looks at the type-ahead
+  // buffer a pass, until a pass finds nothing. That is not a wait: virtual
+  // time must not jump to the next timed burst inside it.
+  Script script;
+  script.type("abc").after(1'000).tap('d');
+  SimHost sim(script);
+  std::int64_t flushed_at = -1;
+  sim.run([&] {
+    testing::poll_for_key();  // 'a'
+    for (bool found = true; found;) {
+      const bool code = read_key_event() != 0;
+      const bool first = !read_key_string().empty();
+      const bool second = !read_key_string().empty();
+      found = code || first || second;
+    }
+    flushed_at = sim.now_ms();
+  });
+  EXPECT_EQ(flushed_at, 0);
+}
+
 TEST(SimHost, RunEndsWhenTheProgramSleepsWithNothingMoreToCome) {
   Script script;
   script.idle(1'000);
