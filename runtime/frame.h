@@ -18,25 +18,23 @@ struct Frame {
 // Turns every pixel of the page into its palette colour.
 void build_frame(const Page& page, Frame& frame);
 
-// Builds frames of one page over and over, converting only the page words that
-// changed since the previous frame: the command editor redraws the whole page
-// thirty times a second, but from one frame to the next only the echo and the
-// countdown differ.
+// Builds frames of a page over and over, converting only what changed since
+// the previous frame: rows whose generation is unchanged are skipped, and in
+// the others only the words that differ are converted.
 class FrameBuilder {
  public:
   const Frame& build(const Page& page);
   const Frame& frame() const { return frame_; }
   // True when the last frame built shows the page as it is now.
-  bool shows(const Page& page) const {
-    return built_ && page.id() == page_id_ && page.generation() == generation_;
-  }
+  bool shows(const Page& page) const;
 
  private:
+  void build_row(const Page& page, int row);
+
   Frame frame_;
-  std::vector<std::uint64_t> source_;  // the page words frame_ shows
-  bool built_ = false;
-  std::uint64_t page_id_ = 0;
-  std::uint64_t generation_ = 0;
+  std::uint64_t page_id_ = 0;  // 0: nothing built yet
+  std::vector<std::uint64_t> row_generations_;  // of the rows frame_ shows
+  std::vector<std::uint64_t> source_;           // the page words frame_ shows
 };
 
 }  // namespace rt

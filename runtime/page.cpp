@@ -37,8 +37,18 @@ Page::Page(int columns, int rows)
       columns_(columns),
       rows_(rows),
       word_count_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * CELL_HEIGHT),
-      words_(std::make_unique<std::atomic<std::uint64_t>[]>(word_count_)) {
+      words_(std::make_unique<std::atomic<std::uint64_t>[]>(word_count_)),
+      row_generations_(std::make_unique<std::atomic<std::uint64_t>[]>(static_cast<std::size_t>(rows))),
+      row_origins_(static_cast<std::size_t>(rows)) {
   fill(0);
+}
+
+void Page::touched(int first_row, int last_row) {
+  for (int row = first_row; row <= last_row; ++row) {
+    const auto r = static_cast<std::size_t>(row - 1);
+    row_generations_[r].store(row_generations_[r].load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    row_origins_[r] = {};
+  }
 }
 
 std::uint8_t Page::pixel(int x, int y) const {
@@ -54,7 +64,7 @@ void Page::fill_rows(int first_row, int last_row, std::uint8_t colour) {
   for (int y = (first_row - 1) * CELL_HEIGHT; y < last_row * CELL_HEIGHT; ++y) {
     for (int c = 0; c < columns_; ++c) word_at(y, c).store(value, std::memory_order_relaxed);
   }
-  touched();
+  touched(first_row, last_row);
 }
 
 void Page::draw_glyph(int row, int column, unsigned char code, std::uint8_t foreground,
@@ -66,7 +76,7 @@ void Page::draw_glyph(int row, int column, unsigned char code, std::uint8_t fore
     const std::uint64_t mask = GLYPH_MASKS[glyph_row(code, y)];
     word_at(top + y, column - 1).store((fg & mask) | (bg & ~mask), std::memory_order_relaxed);
   }
-  touched();
+  touched(row, row);
 }
 
 void Page::scroll_up(int top_row, int bottom_row, std::uint8_t background) {
@@ -76,16 +86,24 @@ void Page::scroll_up(int top_row, int bottom_row, std::uint8_t background) {
                           std::memory_order_relaxed);
     }
   }
+  touched(top_row, bottom_row - 1);
   fill_rows(bottom_row, bottom_row, background);
 }
 
 void Page::copy_from(const Page& other) {
-  std::atomic<std::uint64_t>* to = words_.get();
-  const std::atomic<std::uint64_t>* from = other.words();
-  for (std::size_t i = 0, n = word_count_; i < n; ++i) {
-    to[i].store(from[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  const std::size_t row_words = words_per_row();
+  for (int row = 1; row <= rows_; ++row) {
+    const auto r = static_cast<std::size_t>(row - 1);
+    const RowOrigin origin{other.id(), other.row_generation(row)};
+    if (row_origins_[r] == origin) continue;
+    std::atomic<std::uint64_t>* to = words_.get() + r * row_words;
+    const std::atomic<std::uint64_t>* from = other.words() + r * row_words;
+    for (std::size_t i = 0; i < row_words; ++i) {
+      to[i].store(from[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+    touched(row, row);
+    row_origins_[r] = origin;
   }
-  touched();
 }
 
 }  // namespace rt

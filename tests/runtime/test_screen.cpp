@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 
+#include "runtime/frame.h"
 #include "runtime/screen.h"
 #include "tests/support/screen_reader.h"
 
@@ -136,6 +138,51 @@ TEST(ScreenPages, CopyCreatesPageAndCopiesOnlyPixels) {
   EXPECT_EQ(text.at(1, 1).foreground, 7);
   EXPECT_EQ(screen.cursor_column(), 6) << "the cursor is not a page's to copy";
   EXPECT_EQ(screen.foreground(), 4) << "nor are the colours";
+}
+
+TEST(ScreenPages, CopyBackAfterEitherPageWasDrawnOnRestoresTheSource) {
+  Screen screen;
+  screen.set_mode(COLUMNS, ROWS);
+  screen.print("first", false);
+  screen.copy_page(0, 1);
+  for (int frame = 0; frame < 3; ++frame) {  // the command editor's restore, draw, restore
+    screen.copy_page(1, 0);
+    EXPECT_EQ(testing::read_page(screen.displayed()).trimmed_row(1), "first") << "frame " << frame;
+    screen.clear();  // drawn on the target
+  }
+  screen.copy_page(0, 1);
+  screen.locate(1, 1);
+  screen.print("second", false);
+  screen.copy_page(0, 1);  // the source drawn on: copied again
+  screen.clear();
+  screen.copy_page(1, 0);
+  EXPECT_EQ(testing::read_page(screen.displayed()).trimmed_row(1), "second");
+}
+
+TEST(FrameBuilder, FramesBuiltFromChangesMatchFramesBuiltWhole) {
+  // Random drawing, copying and scrolling, with a frame after each step: the
+  // frame built from what changed must equal one built from every pixel.
+  std::mt19937 random(20261031);
+  Screen screen;
+  screen.set_mode(COLUMNS, ROWS);
+  FrameBuilder builder;
+  Frame whole;
+  for (int step = 0; step < 400; ++step) {
+    switch (random() % 5) {
+      case 0: screen.locate(1 + static_cast<int>(random() % ROWS), 1 + static_cast<int>(random() % COLUMNS)); break;
+      case 1: screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16)); break;
+      case 2: screen.print(std::string(random() % 120, static_cast<char>(33 + random() % 90)), random() % 2 == 0); break;
+      case 3: screen.copy_page(static_cast<int>(random() % 2), static_cast<int>(random() % 2)); break;
+      case 4: screen.clear(); break;
+    }
+    build_frame(screen.displayed(), whole);
+    ASSERT_EQ(builder.build(screen.displayed()).pixels, whole.pixels) << "step " << step;
+    ASSERT_TRUE(builder.shows(screen.displayed()));
+  }
+  screen.set_mode(COLUMNS, ROWS);  // a new page of the same size
+  EXPECT_FALSE(builder.shows(screen.displayed()));
+  build_frame(screen.displayed(), whole);
+  EXPECT_EQ(builder.build(screen.displayed()).pixels, whole.pixels);
 }
 
 TEST(ScreenModes, StartsAsEightyByTwentyFiveAndModeMakesThirtyRows) {
