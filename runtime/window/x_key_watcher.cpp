@@ -1,0 +1,67 @@
+// The second X connection of the freeglut back-end.
+//
+// Implements: Pause, Ctrl+Pause (Break), Caps Lock and Scroll Lock, presses
+// and releases, with the server's detectable auto-repeat, so that a held key
+// gives one press per repeat and no false releases; the check that the
+// display can be reached at all.
+// Lacks: every other key, which freeglut's callbacks deliver.
+#include "runtime/window/x_key_watcher.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include "runtime/window/glut_keys.h"
+
+namespace rt::window {
+namespace {
+
+std::string display_name() {
+  const char* name = XDisplayName(nullptr);
+  return name == nullptr ? std::string() : std::string(name);
+}
+
+}  // namespace
+
+XKeyWatcher::~XKeyWatcher() { close(); }
+
+bool XKeyWatcher::open(std::string& problem) {
+  const std::string name = display_name();
+  if (name.empty()) {
+    problem = "Cannot open a window: DISPLAY is not set, so there is no X display to show it on.";
+    return false;
+  }
+  display_ = XOpenDisplay(nullptr);
+  if (display_ == nullptr) {
+    problem = "Cannot open a window: the X display \"" + name + "\" cannot be reached.";
+    return false;
+  }
+  return true;
+}
+
+void XKeyWatcher::watch(unsigned long window) {
+  window_ = window;
+  // Without detectable auto-repeat the server sends a false release before
+  // every repeated press.
+  XkbSetDetectableAutoRepeat(display_, True, nullptr);
+  XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
+  XFlush(display_);
+}
+
+void XKeyWatcher::drain(const std::function<void(const KeyStroke&)>& deliver) {
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type != KeyPress && event.type != KeyRelease) continue;
+    const KeySym keysym = XLookupKeysym(&event.xkey, 0);
+    const std::optional<KeyStroke> stroke =
+        stroke_from_x_keysym(keysym, event.type == KeyPress, event.xkey.state);
+    if (stroke) deliver(*stroke);
+  }
+}
+
+void XKeyWatcher::close() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
+}
+
+}  // namespace rt::window

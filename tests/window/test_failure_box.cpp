@@ -1,0 +1,143 @@
+// The failure boxes as the window draws them: read back through the font,
+// and answered by the keys and clicks on the buttons where they are drawn.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "runtime/palette.h"
+#include "runtime/window/failure_box.h"
+#include "tests/support/screen_reader.h"
+
+namespace rt::window {
+namespace {
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+
+Frame black_frame() {
+  Frame frame{WIDTH, HEIGHT, {}};
+  frame.pixels.assign(static_cast<std::size_t>(WIDTH) * HEIGHT, PALETTE[0]);
+  return frame;
+}
+
+testing::ScreenText drawn(const FailureBox& box) {
+  Frame frame = black_frame();
+  box.draw(frame);
+  return testing::read_frame(frame);
+}
+
+struct Place {
+  int row = 0;
+  int column = 0;
+};
+
+std::optional<Place> find(const testing::ScreenText& screen, const std::string& text) {
+  for (int row = 1; row <= screen.rows; ++row) {
+    const std::size_t at = screen.row(row).find(text);
+    if (at != std::string::npos) return Place{row, static_cast<int>(at) + 1};
+  }
+  return std::nullopt;
+}
+
+// The middle pixel of the cell at (row, column).
+int x_of(int column) { return (column - 1) * 8 + 4; }
+int y_of(int row) { return (row - 1) * 16 + 8; }
+
+const Failure SUBSCRIPT{9, 57, "Subscript out of range"};
+
+TEST(FailureBox, QuestionShowsCaptionLineMessageQuestionAndButtonsInOrder) {
+  const testing::ScreenText screen = drawn(FailureBox::question(SUBSCRIPT));
+  int previous_row = 0;
+  for (const std::string text :
+       {"Unhandled Error #9", "Line: 57", "Subscript out of range", "Continue?", "Yes"}) {
+    const std::optional<Place> place = find(screen, text);
+    ASSERT_TRUE(place) << text << "\n" << screen.to_string();
+    EXPECT_GT(place->row, previous_row) << text << "\n" << screen.to_string();
+    previous_row = place->row;
+  }
+  EXPECT_EQ(find(screen, "No")->row, find(screen, "Yes")->row);
+}
+
+TEST(FailureBox, NoticeIsCaptionedWithOrWithoutNumber) {
+  const struct {
+    Failure failure;
+    const char* caption;
+  } cases[] = {{{0, 3, "The run-time cannot go on"}, "Critical Error"},
+               {{7, 0, "Out of memory"}, "Critical Error #7"}};
+  for (const auto& c : cases) {
+    const testing::ScreenText screen = drawn(FailureBox::notice(c.failure));
+    const std::optional<Place> caption = find(screen, c.caption);
+    ASSERT_TRUE(caption) << c.caption << "\n" << screen.to_string();
+    EXPECT_EQ(screen.row(caption->row).find('#') != std::string::npos, c.failure.number != 0)
+        << screen.to_string();
+    EXPECT_TRUE(find(screen, c.failure.message)) << screen.to_string();
+    EXPECT_TRUE(find(screen, "OK")) << screen.to_string();
+    EXPECT_FALSE(find(screen, "Line:")) << screen.to_string();
+  }
+}
+
+TEST(FailureBox, ClickOnADrawnButtonGivesItsAnswerAndElsewhereNothing) {
+  const FailureBox box = FailureBox::question(SUBSCRIPT);
+  const testing::ScreenText screen = drawn(box);
+  const Place yes = *find(screen, "Yes");
+  const Place no = *find(screen, "No");
+  EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(yes.column), y_of(yes.row)), true);
+  EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(no.column), y_of(no.row)), false);
+  const Place message = *find(screen, "Subscript");
+  EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(message.column), y_of(message.row)), std::nullopt);
+  EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, 0, 0), std::nullopt);
+  EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, WIDTH + 10, y_of(yes.row)), std::nullopt);
+}
+
+TEST(FailureBox, KeysAnswerByFirstLetterAndEnterOrSpaceTakeTheFirstButton) {
+  const FailureBox question = FailureBox::question(SUBSCRIPT);
+  const FailureBox notice = FailureBox::notice({0, 0, "Out of memory"});
+  const struct {
+    const FailureBox& box;
+    KeyStroke stroke;
+    std::optional<bool> answer;
+  } cases[] = {
+      {question, KeyStroke::press('y'), true},
+      {question, KeyStroke::press('Y'), true},
+      {question, KeyStroke::press('n'), false},
+      {question, KeyStroke::press('N'), false},
+      {question, KeyStroke::press(13), true},
+      {question, KeyStroke::press(' '), true},
+      {question, KeyStroke::press(27), std::nullopt},  // a Yes/No box has no way out but an answer
+      {question, KeyStroke::press('o'), std::nullopt},
+      {question, KeyStroke::release('n'), std::nullopt},
+      {question, KeyStroke::press(NamedKey::F1), std::nullopt},
+      {notice, KeyStroke::press(13), true},
+      {notice, KeyStroke::press(27), true},
+      {notice, KeyStroke::press('o'), true},
+      {notice, KeyStroke::press('n'), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.box.answer_for_key(c.stroke), c.answer)
+        << c.box.caption() << " character " << int{c.stroke.character} << " pressed " << c.stroke.pressed;
+  }
+}
+
+TEST(FailureBox, StaysOnTheScreenWithAMessageTooLongForIt) {
+  const FailureBox box = FailureBox::notice({0, 0, std::string(200, 'x')});
+  const testing::ScreenText screen = drawn(box);
+  EXPECT_TRUE(find(screen, "Critical Error")) << screen.to_string();
+  EXPECT_TRUE(find(screen, std::string(76, 'x'))) << screen.to_string();
+  const Place ok = *find(screen, "OK");
+  EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(ok.column), y_of(ok.row)), true);
+}
+
+TEST(FailureBox, FitsTheScreenBeforeTheProgramSetsItsMode) {
+  constexpr int EARLY_HEIGHT = 400;
+  Frame frame = black_frame();
+  frame.height = EARLY_HEIGHT;
+  frame.pixels.resize(static_cast<std::size_t>(WIDTH) * EARLY_HEIGHT);
+  FailureBox::question(SUBSCRIPT).draw(frame);
+  const testing::ScreenText screen = testing::read_frame(frame);
+  EXPECT_EQ(screen.rows, 25);
+  EXPECT_TRUE(find(screen, "Continue?")) << screen.to_string();
+}
+
+}  // namespace
+}  // namespace rt::window

@@ -1,0 +1,273 @@
+// The shipped game in a real window: only what a real window can show. The
+// game's own rules are tested on the simulation host; here the window, the
+// keyboard through freeglut and the second X connection, the threads and the
+// way the process ends.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "tests/window/window_test.h"
+
+namespace rt::testing::x {
+namespace {
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+constexpr int COUNTDOWN_ROW = 2;
+constexpr int COUNTDOWN_COLUMN = 32;
+constexpr int COUNTDOWN_WIDTH = 11;
+constexpr int FIRST_PROMPT_ROW = 21;
+constexpr int LAST_PROMPT_ROW = 23;
+constexpr int DESCRIPTION_ROW = 20;
+constexpr int LAST_ROW = 30;
+constexpr int GREEN = 2;
+constexpr int LIGHT_GREY = 7;
+constexpr int BLACK = 0;
+// Long enough for the server's auto-repeat to start and repeat a few times,
+// short enough for the letters to stay on the prompt's row.
+constexpr Milliseconds KEY_HELD{1500};
+constexpr int FEWEST_REPEATED_PRESSES = 3;
+constexpr Milliseconds STILL_FOR{1000};
+constexpr Milliseconds BETWEEN_LOOKS{200};
+constexpr Milliseconds NOT_YET{300};
+
+const char* const INTRO_FIRST_LINE =
+    "Well, wasn't it a wonderful night of trick or treating? You have a bag of";
+const char* const END_PROMPT = "Press any key to continue";
+// The first description line of locations 1 to 9.
+const std::array<const char*, 10> FIRST_DESCRIPTION_LINE = {
+    "",
+    "Spooky decorations fill the windows of the houses. A cold chill",
+    "While you walk down the street, you notice one after another the",
+    "Soon all the laughter and kids talking quickly fades away into",
+    "You are standing at the entranceway to another street. You have",
+    "Every step you take fills the empty and darkened street with the|",
+    "In the distance you hear the sound of branches being snapped...",
+    "Just another houses away and the clean night air turns to a strong",
+    "Great. You can see your house not far from where your standing. -Thank",
+    "Standing before you, stands a man, the sorta man one would expect to",
+};
+const std::array<const char*, 6> GOOD_ENDING = {
+    "You start muttering some words, words of a great ninja, and ",
+    "since you are dressed as a ninja. The sound of the candy and",
+    "soda rattling around makes a sound like you wouldn't believe.",
+    "Before you know it, the bag makes contact with the hobo's head",
+    "and he falls like a ton of bricks. Not wasting a moments time",
+    "you book it home and enjoy the rest of the night. Good times.",
+};
+
+bool intro_shown(const ScreenText& screen) { return screen.trimmed_row(3) == INTRO_FIRST_LINE; }
+
+std::string countdown(const ScreenText& screen) {
+  return screen.row(COUNTDOWN_ROW).substr(COUNTDOWN_COLUMN - 1, COUNTDOWN_WIDTH);
+}
+
+bool countdown_shown(const ScreenText& screen) {
+  static const std::regex TIME(" *[0-9]+:[ 0-9][0-9]\\.[0-9]{3}");
+  return std::regex_match(countdown(screen), TIME);
+}
+
+// What stands behind the prompt, or nothing when no prompt is on the screen.
+std::optional<std::string> echo(const ScreenText& screen) {
+  for (int row = FIRST_PROMPT_ROW; row <= LAST_PROMPT_ROW; ++row) {
+    const std::string text = screen.trimmed_row(row);
+    if (text.rfind(">", 0) == 0) return text.size() <= 2 ? std::string() : text.substr(2);
+  }
+  return std::nullopt;
+}
+
+// The command editor runs, has emptied the key queues and shows no text yet:
+// the countdown is drawn only by the editor's frames.
+bool at_fresh_prompt(const ScreenText& screen) { return countdown_shown(screen) && echo(screen) == ""; }
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+  return text;
+}
+
+class GameWindow : public WindowTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({LANTERN_GAME})); }
+
+  // From the intro to the first prompt.
+  void start_playing() {
+    wait_for(intro_shown, "the intro");
+    key("space");
+    wait_at_prompt(1);
+  }
+
+  void wait_at_prompt(int location) {
+    wait_for(
+        [location](const ScreenText& s) {
+          return at_fresh_prompt(s) && s.trimmed_row(DESCRIPTION_ROW) == FIRST_DESCRIPTION_LINE[location];
+        },
+        "the prompt at location " + std::to_string(location));
+  }
+
+  // Types the command, waits until the editor shows all of it, then Enter.
+  void enter_command(const std::string& command) {
+    type(command);
+    wait_for([&](const ScreenText& s) { return echo(s) == upper(command); }, "the echo of " + command);
+    key("Return");
+  }
+
+  // A screen that stays as it is for `period`, on the row that matters.
+  ScreenText wait_until_still(int row) {
+    const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+    ScreenText before = wait_for([](const ScreenText&) { return true; }, "any screen");
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(BETWEEN_LOOKS);
+      const ScreenText after = wait_for([](const ScreenText&) { return true; }, "any screen");
+      if (after.row(row) == before.row(row)) return after;
+      before = after;
+    }
+    ADD_FAILURE() << "row " << row << " never stood still:\n" << before.to_string();
+    return before;
+  }
+};
+
+TEST_F(GameWindow, IsTitledUntitledAndTheSizeOfTheScreen) {
+  wait_for(intro_shown, "the intro");
+  const std::optional<WindowDump> sized = wait_for_dump(window_, [](const WindowDump& shown) {
+    return shown.window_width == SCREEN_WIDTH && shown.window_height == SCREEN_HEIGHT;
+  });
+  ASSERT_TRUE(sized) << "the window never became " << SCREEN_WIDTH << " x " << SCREEN_HEIGHT;
+  EXPECT_TRUE(intro_shown(read_frame(sized->frame))) << read_frame(sized->frame).to_string();
+}
+
+TEST_F(GameWindow, WalkHomeAndFellTheHoboThenOneKeyEndsWithZero) {
+  start_playing();
+  const struct {
+    const char* command;
+    int location;
+  } walk[] = {{"w", 2}, {"s", 3}, {"s", 4}, {"e", 5}, {"e", 6}, {"e", 7}, {"n", 8}, {"w", 9}};
+  for (const auto& step : walk) {
+    enter_command(step.command);
+    wait_at_prompt(step.location);
+  }
+  enter_command("use candy bag");
+  const ScreenText ending = wait_for(
+      [](const ScreenText& s) {
+        return s.row(1).rfind(GOOD_ENDING[0], 0) == 0 && s.trimmed_row(LAST_ROW) == END_PROMPT;
+      },
+      "the good ending");
+  for (int row = 1; row <= static_cast<int>(GOOD_ENDING.size()); ++row) {
+    EXPECT_EQ(ending.row(row).substr(0, std::string(GOOD_ENDING[row - 1]).size()), GOOD_ENDING[row - 1]);
+    EXPECT_TRUE(ending.row_in_colours(row, GREEN, BLACK)) << "row " << row << "\n" << ending.to_string();
+  }
+  EXPECT_TRUE(ending.row_in_colours(LAST_ROW, GREEN, BLACK)) << ending.to_string();
+  EXPECT_EQ(program_->wait_for_exit(NOT_YET), std::nullopt) << "ended before its key";
+  key("a");
+  EXPECT_EQ(program_->wait_for_exit(DEADLINE), EXIT_NORMAL);
+}
+
+TEST_F(GameWindow, QuitLeavesTheTurnScreenAndOneKeyEndsWithZero) {
+  start_playing();
+  enter_command("q");
+  const ScreenText quit = wait_for([](const ScreenText& s) { return s.trimmed_row(LAST_ROW) == END_PROMPT; },
+                                   "the end-of-program prompt");
+  EXPECT_EQ(echo(quit), "Q") << quit.to_string();
+  EXPECT_TRUE(countdown_shown(quit)) << quit.to_string();
+  EXPECT_TRUE(quit.row_in_colours(LAST_ROW, LIGHT_GREY, BLACK)) << quit.to_string();
+  EXPECT_EQ(program_->wait_for_exit(NOT_YET), std::nullopt) << "ended before its key";
+  EXPECT_EQ(countdown(wait_for([](const ScreenText&) { return true; }, "the same screen")), countdown(quit));
+  key("a");
+  EXPECT_EQ(program_->wait_for_exit(DEADLINE), EXIT_NORMAL);
+}
+
+enum class Ending { CLOSE, BREAK };
+
+struct StopCase {
+  const char* name;
+  const char* command;       // typed first, or nothing
+  const char* screen_row_1;  // what row 1 then shows, or nothing
+  bool paused;
+  Ending how;
+};
+void PrintTo(const StopCase& tested, std::ostream* out) { *out << tested.name; }
+
+class StoppedGame : public GameWindow, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedGame, EndsAtOnceWithZero) {
+  const StopCase& c = GetParam();
+  start_playing();
+  if (c.command != nullptr) {
+    enter_command(c.command);
+    wait_for([&c](const ScreenText& s) { return s.trimmed_row(1) == c.screen_row_1; }, c.screen_row_1);
+  }
+  if (c.paused) {
+    key("Pause");
+    wait_until_still(COUNTDOWN_ROW);
+  }
+  if (c.how == Ending::CLOSE) {
+    request_close(window_);
+  } else {
+    key("ctrl+Pause");
+  }
+  EXPECT_EQ(program_->wait_for_exit(DEADLINE), EXIT_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StoppedGame,
+    ::testing::Values(StopCase{"CloseAtThePrompt", nullptr, nullptr, false, Ending::CLOSE},
+                      StopCase{"CloseOnTheInventory", "inventory", "INVENTORY...", false, Ending::CLOSE},
+                      StopCase{"CloseWhilePaused", nullptr, nullptr, true, Ending::CLOSE},
+                      StopCase{"BreakAtThePrompt", nullptr, nullptr, false, Ending::BREAK},
+                      StopCase{"BreakWhilePaused", nullptr, nullptr, true, Ending::BREAK}),
+    case_name<StopCase>);
+
+TEST_F(GameWindow, PauseHoldsTheCountdownAndSwallowsTheKeyThatEndsIt) {
+  start_playing();
+  key("Pause");
+  const ScreenText held = wait_until_still(COUNTDOWN_ROW);
+  std::this_thread::sleep_for(STILL_FOR);
+  const ScreenText later = wait_for([](const ScreenText&) { return true; }, "the paused screen");
+  EXPECT_EQ(countdown(later), countdown(held)) << later.to_string();
+
+  key("x");
+  wait_for([&held](const ScreenText& s) { return countdown_shown(s) && countdown(s) != countdown(held); },
+           "the countdown running again");
+  key("y");
+  const ScreenText typed =
+      wait_for([](const ScreenText& s) { return echo(s) && !echo(s)->empty(); }, "an echo");
+  EXPECT_EQ(echo(typed), "Y") << typed.to_string();
+}
+
+TEST_F(GameWindow, AHeldKeyAddsOneLetterForEveryRepeat) {
+  start_playing();
+  set_auto_repeat(true);
+  KeyPressCounter counter(window_);
+  key_down("a");
+  std::this_thread::sleep_for(KEY_HELD);
+  key_up("a");
+  const std::optional<int> presses = counter.presses_until_release();
+  ASSERT_TRUE(presses) << "the key's release never came";
+  ASSERT_GE(*presses, FEWEST_REPEATED_PRESSES) << "the server did not repeat the key";
+  wait_for(
+      [&](const ScreenText& s) { return echo(s) == std::string(static_cast<std::size_t>(*presses), 'A'); },
+      std::to_string(*presses) + " letters, one for each press");
+}
+
+TEST(GameWithoutDisplay, SaysSoOnOneLineAndExitsWithAnErrorNotACrash) {
+  const struct {
+    const char* name;
+    std::vector<std::string> command;
+  } cases[] = {
+      {"DISPLAY unset", {"env", "-u", "DISPLAY", LANTERN_GAME}},
+      {"DISPLAY unreachable", {"env", "DISPLAY=:65000", LANTERN_GAME}},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = run_command(c.command, true);
+    EXPECT_GT(result.exit_code, 0) << c.name;
+    EXPECT_LT(result.exit_code, 128) << c.name << ": a signal";
+    EXPECT_FALSE(result.output.empty()) << c.name;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << c.name << ":\n"
+                                                                               << result.output;
+  }
+}
+
+}  // namespace
+}  // namespace rt::testing::x

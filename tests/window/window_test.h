@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/window/x_session.h"
+
+namespace rt::testing::x {
+
+inline constexpr int EXIT_NORMAL = 0;
+
+struct TextPlace {
+  int row = 0;  // counted from 1
+  int column = 0;
+};
+
+// Where `text` first stands on the screen, row by row.
+inline std::optional<TextPlace> find_text(const ScreenText& screen, const std::string& text) {
+  for (int row = 1; row <= screen.rows; ++row) {
+    const std::size_t at = screen.row(row).find(text);
+    if (at != std::string::npos) return TextPlace{row, static_cast<int>(at) + 1};
+  }
+  return std::nullopt;
+}
+
+// Names the cases of a table of test cases by their `name` member.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& tested) {
+  return tested.param.name;
+}
+
+// A test with its own virtual display and one program in a window on it.
+class WindowTest : public ::testing::Test {
+ protected:
+  // Starts the program and waits for its window, which then has the focus.
+  void start(const std::vector<std::string>& argv) {
+    program_ = std::make_unique<Process>(argv);
+    const std::optional<unsigned long> found = wait_for_window("Untitled");
+    ASSERT_TRUE(found) << "no window titled Untitled";
+    window_ = *found;
+    ASSERT_TRUE(focus(window_)) << "the window never took the focus";
+  }
+
+  // The first screen that satisfies `wanted`; a failure that shows the last
+  // screen when none did.
+  ScreenText wait_for(const std::function<bool(const ScreenText&)>& wanted, const std::string& what) {
+    const ScreenWait wait = wait_for_screen(window_, wanted);
+    EXPECT_TRUE(wait.found) << "waiting for " << what << ", the window shows:\n" << wait.screen.to_string();
+    return wait.screen;
+  }
+
+  VirtualDisplay display_;
+  std::unique_ptr<Process> program_;
+  unsigned long window_ = 0;
+};
+
+}  // namespace rt::testing::x
