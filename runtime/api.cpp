@@ -7,7 +7,6 @@ namespace {
 
 constexpr int ERROR_ILLEGAL_FUNCTION_CALL = 5;
 constexpr int ERROR_SUBSCRIPT_OUT_OF_RANGE = 9;
-constexpr int PAGE_LIMIT = 8;
 constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCREEN_ROWS = 30;
 
@@ -52,7 +51,8 @@ int cursor_row() { return screen().cursor_row(); }
 int cursor_column() { return screen().cursor_column(); }
 
 void copy_page(int from, int to, std::source_location where) {
-  const bool valid = from >= 0 && from < PAGE_LIMIT && to >= 0 && to < PAGE_LIMIT && screen().has_page(from);
+  const bool valid =
+      from >= 0 && from < Screen::PAGE_COUNT && to >= 0 && to < Screen::PAGE_COUNT && screen().has_page(from);
   if (illegal_unless(valid, where)) screen().copy_page(from, to);
 }
 

@@ -15,8 +15,10 @@ std::uint8_t colour(int index) { return static_cast<std::uint8_t>(index); }
 Screen::Screen() { set_mode(INITIAL_COLUMNS, INITIAL_ROWS); }
 
 void Screen::set_mode(int columns, int rows) {
-  pages_.clear();
-  pages_.push_back(std::make_unique<Page>(columns, rows));
+  if (pages_[0]) retired_.push_back(std::move(pages_[0]));
+  for (std::unique_ptr<Page>& other : pages_) other.reset();
+  pages_[0] = std::make_unique<Page>(columns, rows);
+  displayed_.store(pages_[0].get(), std::memory_order_release);
   foreground_ = DEFAULT_FOREGROUND;
   background_ = DEFAULT_BACKGROUND;
   // The last row lies outside the scrolling region, so that a prompt printed
@@ -92,14 +94,13 @@ void Screen::print(std::string_view text, bool line_end) {
 void Screen::copy_page(int from, int to) { page(to).copy_from(page(from)); }
 
 bool Screen::has_page(int index) const {
-  return index >= 0 && static_cast<std::size_t>(index) < pages_.size() && pages_[static_cast<std::size_t>(index)];
+  return index >= 0 && index < PAGE_COUNT && pages_[static_cast<std::size_t>(index)];
 }
 
 Page& Screen::page(int index) {
-  const auto slot = static_cast<std::size_t>(index);
-  if (slot >= pages_.size()) pages_.resize(slot + 1);
-  if (!pages_[slot]) pages_[slot] = std::make_unique<Page>(displayed().columns(), displayed().rows());
-  return *pages_[slot];
+  std::unique_ptr<Page>& slot = pages_[static_cast<std::size_t>(index)];
+  if (!slot) slot = std::make_unique<Page>(displayed().columns(), displayed().rows());
+  return *slot;
 }
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,10 @@ namespace rt {
 // next character goes; rows scroll_top to scroll_bottom form the scrolling
 // region. Arguments are checked by the caller (the run-time's operations
 // report bad ones as failures); this class assumes them valid.
+//
+// Everything here belongs to the program thread but displayed(), which the
+// housekeeping thread also calls to build frames: the page it returns stays
+// alive as long as the screen, even after a new mode has replaced it.
 class Screen {
  public:
   // The page that exists before the program chooses a mode: 80 x 25 cells.
@@ -42,18 +48,22 @@ class Screen {
   int scroll_top() const { return scroll_top_; }
   int scroll_bottom() const { return scroll_bottom_; }
 
-  // Every pixel of page `from` onto page `to`; a page that does not exist yet
-  // is created like page 0. Cursor, colours and wrap are not pages' to copy.
+  static constexpr int PAGE_COUNT = 8;
+  // Every pixel of page `from` onto page `to` (both below PAGE_COUNT); a page
+  // that does not exist yet is created like page 0. Cursor, colours and wrap
+  // are not pages' to copy.
   void copy_page(int from, int to);
   bool has_page(int index) const;
 
-  Page& displayed() { return *pages_[0]; }
-  const Page& displayed() const { return *pages_[0]; }
+  Page& displayed() { return *displayed_.load(std::memory_order_acquire); }
+  const Page& displayed() const { return *displayed_.load(std::memory_order_acquire); }
 
  private:
   Page& page(int index);
 
-  std::vector<std::unique_ptr<Page>> pages_;
+  std::array<std::unique_ptr<Page>, PAGE_COUNT> pages_;
+  std::atomic<Page*> displayed_{nullptr};       // pages_[0]
+  std::vector<std::unique_ptr<Page>> retired_;  // former pages 0, perhaps still being read
   int row_ = 1;
   int column_ = 1;
   bool wrap_pending_ = false;
