@@ -20,7 +20,8 @@ void size_frame(const Page& page, Frame& frame) {
 
 void build_frame(const Page& page, Frame& frame) {
   size_frame(page, frame);
-  for (std::size_t i = 0; i < page.word_count(); ++i) convert_word(page.word(i), &frame.pixels[i * Page::CELL_WIDTH]);
+  for (std::size_t i = 0; i < page.word_count(); ++i)
+    convert_word(page.word(i), &frame.pixels[i * Page::CELL_WIDTH]);
 }
 
 bool FrameBuilder::shows(const Page& page) const {

@@ -32,7 +32,7 @@ class FrameBuilder {
   void build_row(const Page& page, int row);
 
   Frame frame_;
-  std::uint64_t page_id_ = 0;  // 0: nothing built yet
+  std::uint64_t page_id_ = 0;                   // 0: nothing built yet
   std::vector<std::uint64_t> row_generations_;  // of the rows frame_ shows
   std::vector<std::uint64_t> source_;           // the page words frame_ shows
 };

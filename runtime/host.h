@@ -9,8 +9,8 @@ namespace rt {
 
 // A failure that the run-time detected in the program, as it is reported.
 struct Failure {
-  int number = 0;      // the error number, such as 9
-  int line = 0;        // the line of the failing statement
+  int number = 0;       // the error number, such as 9
+  int line = 0;         // the line of the failing statement
   std::string message;  // such as "Subscript out of range"
 };
 

@@ -54,7 +54,7 @@ class TypeAheadBuffer {
   static constexpr std::size_t SLOTS = 16;
   static constexpr std::size_t CAPACITY = SLOTS - 1;
 
-  bool push(TypeAheadKey key);  // writer only; false when full and the key was lost
+  bool push(TypeAheadKey key);        // writer only; false when full and the key was lost
   std::optional<TypeAheadKey> pop();  // reader only
   std::size_t size() const;
   // Counts every key read so far.

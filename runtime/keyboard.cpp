@@ -15,31 +15,61 @@ struct ExtendedKey {
 
 ExtendedKey named_code(NamedKey key) {
   switch (key) {
-    case NamedKey::F1: case NamedKey::F2: case NamedKey::F3: case NamedKey::F4: case NamedKey::F5:
-    case NamedKey::F6: case NamedKey::F7: case NamedKey::F8: case NamedKey::F9: case NamedKey::F10:
+    case NamedKey::F1:
+    case NamedKey::F2:
+    case NamedKey::F3:
+    case NamedKey::F4:
+    case NamedKey::F5:
+    case NamedKey::F6:
+    case NamedKey::F7:
+    case NamedKey::F8:
+    case NamedKey::F9:
+    case NamedKey::F10:
       return {KEY_CODE_F1 + 0x100 * (static_cast<int>(key) - static_cast<int>(NamedKey::F1)), true};
-    case NamedKey::F11: return {KEY_CODE_F11, true};
-    case NamedKey::F12: return {KEY_CODE_F12, true};
-    case NamedKey::UP: return {KEY_CODE_UP, true};
-    case NamedKey::DOWN: return {KEY_CODE_DOWN, true};
-    case NamedKey::LEFT: return {KEY_CODE_LEFT, true};
-    case NamedKey::RIGHT: return {KEY_CODE_RIGHT, true};
-    case NamedKey::PAGE_UP: return {KEY_CODE_PAGE_UP, true};
-    case NamedKey::PAGE_DOWN: return {KEY_CODE_PAGE_DOWN, true};
-    case NamedKey::HOME: return {KEY_CODE_HOME, true};
-    case NamedKey::END: return {KEY_CODE_END, true};
-    case NamedKey::INSERT: return {KEY_CODE_INSERT, true};
-    case NamedKey::DELETE: return {KEY_CODE_DELETE, true};
-    case NamedKey::LEFT_SHIFT: return {KEY_CODE_LEFT_SHIFT, false};
-    case NamedKey::RIGHT_SHIFT: return {KEY_CODE_RIGHT_SHIFT, false};
-    case NamedKey::LEFT_CTRL: return {KEY_CODE_LEFT_CTRL, false};
-    case NamedKey::RIGHT_CTRL: return {KEY_CODE_RIGHT_CTRL, false};
-    case NamedKey::LEFT_ALT: return {KEY_CODE_LEFT_ALT, false};
-    case NamedKey::RIGHT_ALT: return {KEY_CODE_RIGHT_ALT, false};
-    case NamedKey::CAPS_LOCK: return {KEY_CODE_CAPS_LOCK, false};
-    case NamedKey::NUM_LOCK: return {KEY_CODE_NUM_LOCK, false};
-    case NamedKey::SCROLL_LOCK: return {KEY_CODE_SCROLL_LOCK, false};
-    case NamedKey::PAUSE: return {KEY_CODE_PAUSE, false};
+    case NamedKey::F11:
+      return {KEY_CODE_F11, true};
+    case NamedKey::F12:
+      return {KEY_CODE_F12, true};
+    case NamedKey::UP:
+      return {KEY_CODE_UP, true};
+    case NamedKey::DOWN:
+      return {KEY_CODE_DOWN, true};
+    case NamedKey::LEFT:
+      return {KEY_CODE_LEFT, true};
+    case NamedKey::RIGHT:
+      return {KEY_CODE_RIGHT, true};
+    case NamedKey::PAGE_UP:
+      return {KEY_CODE_PAGE_UP, true};
+    case NamedKey::PAGE_DOWN:
+      return {KEY_CODE_PAGE_DOWN, true};
+    case NamedKey::HOME:
+      return {KEY_CODE_HOME, true};
+    case NamedKey::END:
+      return {KEY_CODE_END, true};
+    case NamedKey::INSERT:
+      return {KEY_CODE_INSERT, true};
+    case NamedKey::DELETE:
+      return {KEY_CODE_DELETE, true};
+    case NamedKey::LEFT_SHIFT:
+      return {KEY_CODE_LEFT_SHIFT, false};
+    case NamedKey::RIGHT_SHIFT:
+      return {KEY_CODE_RIGHT_SHIFT, false};
+    case NamedKey::LEFT_CTRL:
+      return {KEY_CODE_LEFT_CTRL, false};
+    case NamedKey::RIGHT_CTRL:
+      return {KEY_CODE_RIGHT_CTRL, false};
+    case NamedKey::LEFT_ALT:
+      return {KEY_CODE_LEFT_ALT, false};
+    case NamedKey::RIGHT_ALT:
+      return {KEY_CODE_RIGHT_ALT, false};
+    case NamedKey::CAPS_LOCK:
+      return {KEY_CODE_CAPS_LOCK, false};
+    case NamedKey::NUM_LOCK:
+      return {KEY_CODE_NUM_LOCK, false};
+    case NamedKey::SCROLL_LOCK:
+      return {KEY_CODE_SCROLL_LOCK, false};
+    case NamedKey::PAUSE:
+      return {KEY_CODE_PAUSE, false};
   }
   return {0, false};
 }
@@ -63,8 +93,9 @@ KeyMeaning translate_character(const KeyStroke& stroke) {
   unsigned char c = stroke.character;
   // The window system hands the main Delete key over as a character; it is an
   // extended key here, like the keypad's.
-  if (c == DELETE_CHARACTER) return translate_named({KeyStroke::Kind::NAMED, stroke.pressed, 0, NamedKey::DELETE,
-                                                     stroke.shift, stroke.ctrl, stroke.alt});
+  if (c == DELETE_CHARACTER)
+    return translate_named(
+        {KeyStroke::Kind::NAMED, stroke.pressed, 0, NamedKey::DELETE, stroke.shift, stroke.ctrl, stroke.alt});
   const bool enter = c == KEY_CODE_ENTER || (stroke.ctrl && c == LINE_FEED);
   if (enter) {
     if (stroke.alt && stroke.pressed) return {KeyMeaning::Action::IGNORE, 0, std::nullopt};

@@ -227,8 +227,7 @@ int format_number_with_template(const std::string& number_template, float value,
     decimals = (after == std::string::npos ? size : after) - (end + 1);
     end = after;
   }
-  output += fill_field(value, static_cast<int>(integer_positions), static_cast<int>(decimals),
-                       has_point);
+  output += fill_field(value, static_cast<int>(integer_positions), static_cast<int>(decimals), has_point);
   if (end == std::string::npos) {
     return 0;
   }

@@ -46,7 +46,8 @@ Page::Page(int columns, int rows)
 void Page::touched(int first_row, int last_row) {
   for (int row = first_row; row <= last_row; ++row) {
     const auto r = static_cast<std::size_t>(row - 1);
-    row_generations_[r].store(row_generations_[r].load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    row_generations_[r].store(row_generations_[r].load(std::memory_order_relaxed) + 1,
+                              std::memory_order_release);
     row_origins_[r] = {};
   }
 }

@@ -30,9 +30,7 @@ const char* const END_PROMPT = "Press any key to continue";
 
 }  // namespace
 
-Runtime::Runtime(Host& host)
-    : host_(host),
-      time_of_day_at_start_ms_(host.time_of_day_at_start_ms()) {
+Runtime::Runtime(Host& host) : host_(host), time_of_day_at_start_ms_(host.time_of_day_at_start_ms()) {
   current_runtime.store(this);
 }
 
@@ -138,9 +136,7 @@ void Runtime::limit_rate(double frames_per_second) {
 
 // --- presentation ---
 
-void Runtime::publish_frame() {
-  host_.show_frame(frames_.build(screen_.displayed()));
-}
+void Runtime::publish_frame() { host_.show_frame(frames_.build(screen_.displayed())); }
 
 void Runtime::housekeeping_tick() {
   switch (presentation()) {
@@ -172,7 +168,9 @@ void Runtime::present_frame() {
   }
 }
 
-void Runtime::enable_auto_display() { presentation_.store(Presentation::AUTOMATIC, std::memory_order_release); }
+void Runtime::enable_auto_display() {
+  presentation_.store(Presentation::AUTOMATIC, std::memory_order_release);
+}
 
 // --- program control ---
 

@@ -15,9 +15,9 @@ namespace rt {
 
 // How frames reach the window.
 enum class Presentation : std::uint8_t {
-  AUTOMATIC,        // the housekeeping thread turns page 0 into a frame by itself
-  SWITCH_REQUESTED, // present_frame waits for the housekeeping thread's last frame
-  MANUAL,           // only frames that the program presents reach the window
+  AUTOMATIC,         // the housekeeping thread turns page 0 into a frame by itself
+  SWITCH_REQUESTED,  // present_frame waits for the housekeeping thread's last frame
+  MANUAL,            // only frames that the program presents reach the window
 };
 
 inline constexpr int HOUSEKEEPING_PERIOD_MS = 32;

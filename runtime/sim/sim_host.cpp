@@ -22,7 +22,9 @@ Script& Script::add(Burst burst) {
   return *this;
 }
 
-Script& Script::keys(std::vector<KeyStroke> strokes) { return add({Burst::Kind::KEYS, std::move(strokes), {}}); }
+Script& Script::keys(std::vector<KeyStroke> strokes) {
+  return add({Burst::Kind::KEYS, std::move(strokes), {}});
+}
 
 Script& Script::tap(unsigned char character) {
   return keys({KeyStroke::press(character), KeyStroke::release(character)});
@@ -136,8 +138,8 @@ void SimHost::sleep_milliseconds(int milliseconds) {
   idle_polls_ = 0;
   took_input();
   const std::int64_t settled_since = std::max(last_input_ms_, last_burst_ms_);
-  const bool waiting = now_ms_ - settled_since >= INPUT_IDLE_MS &&
-                       runtime_->presentation() != Presentation::SWITCH_REQUESTED;
+  const bool waiting =
+      now_ms_ - settled_since >= INPUT_IDLE_MS && runtime_->presentation() != Presentation::SWITCH_REQUESTED;
   if (waiting) on_wait_for_input();
   advance_to(now_ms_ + std::max(milliseconds, 1), false);
 }

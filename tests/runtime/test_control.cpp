@@ -51,9 +51,10 @@ TEST(Pause, PauseAgainKeepsItAndBreakEndsIt) {
   std::vector<Case> cases;
   cases.push_back({"PauseTwiceThenKey", Script().tap(NamedKey::PAUSE).tap(NamedKey::PAUSE).tap('x').tap('y'),
                    Outcome::EXITED, "y"});
-  cases.push_back({"BreakDuringPause",
-                   Script().tap(NamedKey::PAUSE).keys({KeyStroke::press(NamedKey::PAUSE).with_ctrl()}).tap('y'),
-                   Outcome::EXITED, ""});
+  cases.push_back(
+      {"BreakDuringPause",
+       Script().tap(NamedKey::PAUSE).keys({KeyStroke::press(NamedKey::PAUSE).with_ctrl()}).tap('y'),
+       Outcome::EXITED, ""});
   cases.push_back({"ShiftEndsPause", Script().tap(NamedKey::PAUSE).tap(NamedKey::LEFT_SHIFT).tap('y'),
                    Outcome::EXITED, "y"});
   for (Case& c : cases) {
@@ -89,7 +90,7 @@ TEST(SleepUntilKey, AnyPressEndsItAndNothingLeavesTheQueues) {
   std::vector<int> codes;
   const sim::RunResult result = sim.run([&] {
     first = testing::poll_for_key();  // takes 'a'; its release stays queued
-    sleep_until_key();           // presses before the call do not count
+    sleep_until_key();                // presses before the call do not count
     codes = drain_key_events();
   });
   EXPECT_EQ(result.outcome, Outcome::EXITED);

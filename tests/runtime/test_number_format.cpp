@@ -39,10 +39,9 @@ struct CountdownCase {
 
 TEST(FormatNumberCountdown, EveryRowOfTheTable) {
   const std::vector<CountdownCase> cases = {
-      {600.000, "  10: 0.000"}, {599.984, "   9:59.984"}, {540.000, "   9: 0.000"},
-      {539.999, "   8:59.999"}, {65.432, "   1: 5.432"},  {60.000, "   1: 0.000"},
-      {59.700, "   0:59.700"},  {9.500, "   0: 9.500"},   {0.250, "   0: 0.250"},
-      {0.050, "   0: 0.050"},   {0.001, "   0: 0.001"},
+      {600.000, "  10: 0.000"}, {599.984, "   9:59.984"}, {540.000, "   9: 0.000"}, {539.999, "   8:59.999"},
+      {65.432, "   1: 5.432"},  {60.000, "   1: 0.000"},  {59.700, "   0:59.700"},  {9.500, "   0: 9.500"},
+      {0.250, "   0: 0.250"},   {0.050, "   0: 0.050"},   {0.001, "   0: 0.001"},
   };
   for (const CountdownCase& c : cases) {
     const CountdownText result = countdown(static_cast<long double>(c.time_left));
@@ -73,7 +72,8 @@ TEST(FormatNumberCountdown, SixteenMillisecondsAfterAClockReading) {
   // A deadline and a reading as the clock gives them (whole milliseconds as doubles).
   const double reading = 43'210.123;
   const double deadline = reading + 600.0;
-  const long double time_left = static_cast<long double>(deadline) - static_cast<long double>(reading + 0.016);
+  const long double time_left =
+      static_cast<long double>(deadline) - static_cast<long double>(reading + 0.016);
   EXPECT_EQ(countdown(time_left).text, "   9:59.984");
 }
 
@@ -208,8 +208,7 @@ TEST(FormatNumberTemplate, Table) {
   };
   for (const TemplateCase& c : cases) {
     std::string output;
-    EXPECT_EQ(format_number_with_template(c.number_template, c.value, c.start, output),
-              c.expected_return)
+    EXPECT_EQ(format_number_with_template(c.number_template, c.value, c.start, output), c.expected_return)
         << c.name;
     EXPECT_EQ(output, c.expected) << c.name;
   }

@@ -34,8 +34,8 @@ struct PacingCase {
   const char* name;
   std::int64_t first_call_ms;  // the first call of the process
   std::int64_t second_call_ms;
-  std::vector<int> sleeps;     // taken by the second call
-  std::int64_t third_call_ms;  // after the second call returned, the clock is set here...
+  std::vector<int> sleeps;        // taken by the second call
+  std::int64_t third_call_ms;     // after the second call returned, the clock is set here...
   std::vector<int> third_sleeps;  // ...and the third call takes these sleeps
 };
 
@@ -87,7 +87,7 @@ TEST(Pacing, ScheduleAheadOfTheClockRestartsFromNow) {
   runtime.limit_rate(FRAMES_PER_SECOND);  // grid at 100
   host.now_ms = 101;
   runtime.limit_rate(FRAMES_PER_SECOND);  // sleeps to 133, schedule 133.3
-  host.now_ms = 50;  // a clock that went back by more than a period
+  host.now_ms = 50;                       // a clock that went back by more than a period
   host.sleeps.clear();
   runtime.limit_rate(FRAMES_PER_SECOND);
   EXPECT_TRUE(host.sleeps.empty());
@@ -105,7 +105,8 @@ TEST(Pacing, SteadyLoopKeepsThirtyFramesASecond) {
     }
     // 300 periods of 33.3 ms end at 10 s, give or take the last sleep's
     // rounding and the last frame's work.
-    EXPECT_NEAR(static_cast<double>(host.now_ms - work_ms), 10'000.0, 1.0) << work_ms << " ms of work a frame";
+    EXPECT_NEAR(static_cast<double>(host.now_ms - work_ms), 10'000.0, 1.0)
+        << work_ms << " ms of work a frame";
   }
 }
 

@@ -59,7 +59,7 @@ TEST_F(Presentation, FirstPresentWaitsForTheHandoverThenOnlyPresentedFramesShow)
     EXPECT_EQ(Runtime::current().presentation(), rt::Presentation::MANUAL);
     print_string("b", false);
     Runtime::current().host().sleep_milliseconds(100);  // no automatic frames now
-    present_frame();  // at once, on this thread
+    present_frame();                                    // at once, on this thread
     print_string("c", false);
     enable_auto_display();
     Runtime::current().host().sleep_milliseconds(40);

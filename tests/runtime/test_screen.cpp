@@ -41,7 +41,8 @@ TEST_P(PrintingModel, PutsTextAndCursorWhereExpected) {
   EXPECT_EQ(screen.cursor_row(), c.row) << text.to_string();
   EXPECT_EQ(screen.cursor_column(), c.column) << text.to_string();
   EXPECT_EQ(screen.wrap_pending(), c.wrap_pending);
-  for (const auto& [row, expected] : c.rows) EXPECT_EQ(text.trimmed_row(row), expected) << "row " << row << "\n" << text.to_string();
+  for (const auto& [row, expected] : c.rows)
+    EXPECT_EQ(text.trimmed_row(row), expected) << "row " << row << "\n" << text.to_string();
 }
 
 // Prints `text` as a line the way programs do: the fit check, the text, then
@@ -61,37 +62,145 @@ void number_rows(Screen& s) {
 }
 
 const PrintCase PRINT_CASES[] = {
-    {"TextWithoutLineEndLeavesCursorBehindIt", [](Screen& s) { s.print("> ", false); }, 1, 3, false, {{1, ">"}}},
+    {"TextWithoutLineEndLeavesCursorBehindIt",
+     [](Screen& s) { s.print("> ", false); },
+     1,
+     3,
+     false,
+     {{1, ">"}}},
     {"LineEndMovesToNextRow", [](Screen& s) { s.print("abc", true); }, 2, 1, false, {{1, "abc"}}},
-    {"EightyCharactersLeaveWrapPending", [](Screen& s) { s.print(repeat('a', 80), false); }, 1, 80, true,
+    {"EightyCharactersLeaveWrapPending",
+     [](Screen& s) { s.print(repeat('a', 80), false); },
+     1,
+     80,
+     true,
      {{1, repeat('a', 80)}, {2, ""}}},
-    {"EightyCharacterLineBreaksOnce", [](Screen& s) { line(s, repeat('a', 80)); s.print("b", false); }, 2, 2, false,
+    {"EightyCharacterLineBreaksOnce",
+     [](Screen& s) {
+       line(s, repeat('a', 80));
+       s.print("b", false);
+     },
+     2,
+     2,
+     false,
      {{1, repeat('a', 80)}, {2, "b"}}},
-    {"EightyCharactersWithLineEndBreakOnce", [](Screen& s) { s.print(repeat('a', 80), true); }, 2, 1, false, {{2, ""}}},
-    {"PendingWrapBecomesLineEndBeforeText", [](Screen& s) { s.print(repeat('a', 80), false); s.print("b", false); },
-     2, 2, false, {{2, "b"}}},
-    {"EmptyTextWithoutLineEndKeepsWrapPending", [](Screen& s) { s.print(repeat('a', 80), false); s.print("", false); },
-     1, 80, true, {}},
-    {"EmptyTextWithLineEndOnPlainRowEndsLine", [](Screen& s) { s.print("ab", false); s.print("", true); }, 2, 1, false, {}},
-    {"LongTextContinuesOnNextRow", [](Screen& s) { s.print(repeat('x', 81), false); }, 2, 2, false,
+    {"EightyCharactersWithLineEndBreakOnce",
+     [](Screen& s) { s.print(repeat('a', 80), true); },
+     2,
+     1,
+     false,
+     {{2, ""}}},
+    {"PendingWrapBecomesLineEndBeforeText",
+     [](Screen& s) {
+       s.print(repeat('a', 80), false);
+       s.print("b", false);
+     },
+     2,
+     2,
+     false,
+     {{2, "b"}}},
+    {"EmptyTextWithoutLineEndKeepsWrapPending",
+     [](Screen& s) {
+       s.print(repeat('a', 80), false);
+       s.print("", false);
+     },
+     1,
+     80,
+     true,
+     {}},
+    {"EmptyTextWithLineEndOnPlainRowEndsLine",
+     [](Screen& s) {
+       s.print("ab", false);
+       s.print("", true);
+     },
+     2,
+     1,
+     false,
+     {}},
+    {"LongTextContinuesOnNextRow",
+     [](Screen& s) { s.print(repeat('x', 81), false); },
+     2,
+     2,
+     false,
      {{1, repeat('x', 80)}, {2, "x"}}},
-    {"TextThatDoesNotFitStartsNewRow", [](Screen& s) { s.print("> ", false); line(s, repeat('w', 79)); }, 3, 1, false,
+    {"TextThatDoesNotFitStartsNewRow",
+     [](Screen& s) {
+       s.print("> ", false);
+       line(s, repeat('w', 79));
+     },
+     3,
+     1,
+     false,
      {{1, ">"}, {2, repeat('w', 79)}}},
-    {"TextThatFitsExactlyStaysOnRow", [](Screen& s) { s.print("> ", false); line(s, repeat('w', 78)); }, 2, 1, false,
+    {"TextThatFitsExactlyStaysOnRow",
+     [](Screen& s) {
+       s.print("> ", false);
+       line(s, repeat('w', 78));
+     },
+     2,
+     1,
+     false,
      {{1, "> " + repeat('w', 78)}}},
-    {"FitCheckNeverActsInColumnOne", [](Screen& s) { line(s, repeat('z', 100)); }, 3, 1, false,
+    {"FitCheckNeverActsInColumnOne",
+     [](Screen& s) { line(s, repeat('z', 100)); },
+     3,
+     1,
+     false,
      {{1, repeat('z', 80)}, {2, repeat('z', 20)}}},
-    {"FitCheckNeverActsOnPendingWrap", [](Screen& s) { s.print(repeat('a', 80), false); s.break_line_if_no_room("bb"); },
-     1, 80, true, {}},
-    {"LocateClearsPendingWrap", [](Screen& s) { s.print(repeat('a', 80), false); s.locate(5, 10); s.print("q", false); },
-     5, 11, false, {{2, ""}, {5, repeat(' ', 9) + "q"}}},
-    {"LineEndOnLastScrollingRowScrollsRegion", [](Screen& s) { number_rows(s); s.locate(30, 1); s.print("thirty", false);
-       s.locate(29, 1); s.print("", true); },
-     29, 1, false, {{1, "row 2"}, {28, "row 29"}, {29, ""}, {30, "thirty"}}},
-    {"ClearPutsCursorHome", [](Screen& s) { s.print("abc", true); s.clear(); }, 1, 1, false, {{1, ""}}},
-    {"OneRowRegionOnLastRowBlanksOnlyThatRow", [](Screen& s) { number_rows(s); s.locate(30, 1); s.print("old", false);
-       s.set_scroll_region(30, 30); s.locate(30, 1); s.print("", true); s.print("Press", false); },
-     30, 6, false, {{1, "row 1"}, {29, "row 29"}, {30, "Press"}}},
+    {"FitCheckNeverActsOnPendingWrap",
+     [](Screen& s) {
+       s.print(repeat('a', 80), false);
+       s.break_line_if_no_room("bb");
+     },
+     1,
+     80,
+     true,
+     {}},
+    {"LocateClearsPendingWrap",
+     [](Screen& s) {
+       s.print(repeat('a', 80), false);
+       s.locate(5, 10);
+       s.print("q", false);
+     },
+     5,
+     11,
+     false,
+     {{2, ""}, {5, repeat(' ', 9) + "q"}}},
+    {"LineEndOnLastScrollingRowScrollsRegion",
+     [](Screen& s) {
+       number_rows(s);
+       s.locate(30, 1);
+       s.print("thirty", false);
+       s.locate(29, 1);
+       s.print("", true);
+     },
+     29,
+     1,
+     false,
+     {{1, "row 2"}, {28, "row 29"}, {29, ""}, {30, "thirty"}}},
+    {"ClearPutsCursorHome",
+     [](Screen& s) {
+       s.print("abc", true);
+       s.clear();
+     },
+     1,
+     1,
+     false,
+     {{1, ""}}},
+    {"OneRowRegionOnLastRowBlanksOnlyThatRow",
+     [](Screen& s) {
+       number_rows(s);
+       s.locate(30, 1);
+       s.print("old", false);
+       s.set_scroll_region(30, 30);
+       s.locate(30, 1);
+       s.print("", true);
+       s.print("Press", false);
+     },
+     30,
+     6,
+     false,
+     {{1, "row 1"}, {29, "row 29"}, {30, "Press"}}},
 };
 
 std::string case_name(const ::testing::TestParamInfo<PrintCase>& c) { return c.param.name; }
@@ -169,11 +278,21 @@ TEST(FrameBuilder, FramesBuiltFromChangesMatchFramesBuiltWhole) {
   Frame whole;
   for (int step = 0; step < 400; ++step) {
     switch (random() % 5) {
-      case 0: screen.locate(1 + static_cast<int>(random() % ROWS), 1 + static_cast<int>(random() % COLUMNS)); break;
-      case 1: screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16)); break;
-      case 2: screen.print(std::string(random() % 120, static_cast<char>(33 + random() % 90)), random() % 2 == 0); break;
-      case 3: screen.copy_page(static_cast<int>(random() % 2), static_cast<int>(random() % 2)); break;
-      case 4: screen.clear(); break;
+      case 0:
+        screen.locate(1 + static_cast<int>(random() % ROWS), 1 + static_cast<int>(random() % COLUMNS));
+        break;
+      case 1:
+        screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16));
+        break;
+      case 2:
+        screen.print(std::string(random() % 120, static_cast<char>(33 + random() % 90)), random() % 2 == 0);
+        break;
+      case 3:
+        screen.copy_page(static_cast<int>(random() % 2), static_cast<int>(random() % 2));
+        break;
+      case 4:
+        screen.clear();
+        break;
     }
     build_frame(screen.displayed(), whole);
     ASSERT_EQ(builder.build(screen.displayed()).pixels, whole.pixels) << "step " << step;

@@ -30,7 +30,8 @@ TEST(SimHost, BurstsComeOneWaitAfterAnother) {
   });
   EXPECT_EQ(result.outcome, Outcome::WAITING_FOR_INPUT);
   EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(queued_when_taken, (std::vector<std::size_t>{1, 0, 0})) << "'c' came only once the program waited again";
+  EXPECT_EQ(queued_when_taken, (std::vector<std::size_t>{1, 0, 0}))
+      << "'c' came only once the program waited again";
 }
 
 TEST(SimHost, TimedBurstArrivesAtItsTimeWhateverTheProgramDoes) {

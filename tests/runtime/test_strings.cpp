@@ -51,8 +51,7 @@ TEST(UpperCaseString, MapsOnlyTheBytesAToZ) {
   ASSERT_EQ(upper.size(), 256U);
   for (int code = 0; code < 256; ++code) {
     const int expected = code >= 'a' && code <= 'z' ? code - 32 : code;
-    EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<std::size_t>(code)]), expected)
-        << "byte " << code;
+    EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<std::size_t>(code)]), expected) << "byte " << code;
   }
 }
 
@@ -89,7 +88,8 @@ TEST(TrimSpaces, Table) {
 }
 
 TEST(TrimSpaces, CommandNormalisationOrder) {
-  // The command line is cleaned up in this order: capitals first, then the trailing spaces, then the leading ones.
+  // The command line is cleaned up in this order: capitals first, then the trailing spaces, then the leading
+  // ones.
   const std::string typed = "  go north \t ";
   EXPECT_EQ(trim_leading_spaces(trim_trailing_spaces(upper_case_string(typed))), "GO NORTH \t");
   EXPECT_EQ(trim_leading_spaces(trim_trailing_spaces(upper_case_string("   "))), "");
@@ -247,7 +247,7 @@ struct CharCodeCase {
 
 TEST(StringFromCharCode, Table) {
   const std::vector<CharCodeCase> cases = {
-      {32, " "}, {65, "A"}, {90, "Z"}, {97, "a"}, {122, "z"},
+      {32, " "},  {65, "A"}, {90, "Z"},     {97, "a"},     {122, "z"},
       {0, "\0"s}, {9, "\t"}, {127, "\x7f"}, {128, "\x80"}, {255, "\xff"},
   };
   for (const CharCodeCase& c : cases) {
@@ -307,10 +307,8 @@ struct AssignCase {
 
 TEST(AssignString, Table) {
   const std::vector<AssignCase> cases = {
-      {"empty over empty", "", ""},
-      {"text over empty", "", "NORTH"},
-      {"empty over text", "NORTH", ""},
-      {"shorter over longer", "NORTH", "N"},
+      {"empty over empty", "", ""},     {"text over empty", "", "NORTH"},
+      {"empty over text", "NORTH", ""}, {"shorter over longer", "NORTH", "N"},
       {"bytes kept", "x", "\0\xff "s},
   };
   for (const AssignCase& c : cases) {

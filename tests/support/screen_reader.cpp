@@ -19,7 +19,8 @@ const std::map<Bitmap, unsigned char>& glyphs_by_bitmap() {
     std::map<Bitmap, unsigned char> by_bitmap;
     auto add = [&](int code) {
       Bitmap bitmap{};
-      for (int y = 0; y < GLYPH_HEIGHT; ++y) bitmap[static_cast<std::size_t>(y)] = glyph_row(static_cast<unsigned char>(code), y);
+      for (int y = 0; y < GLYPH_HEIGHT; ++y)
+        bitmap[static_cast<std::size_t>(y)] = glyph_row(static_cast<unsigned char>(code), y);
       by_bitmap.emplace(bitmap, static_cast<unsigned char>(code));
     };
     for (int code = 32; code < 127; ++code) add(code);
@@ -32,7 +33,10 @@ const std::map<Bitmap, unsigned char>& glyphs_by_bitmap() {
 Cell read_cell(const std::vector<std::uint8_t>& pixels, int width, int row, int column) {
   const int left = column * GLYPH_WIDTH;
   const int top = row * GLYPH_HEIGHT;
-  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(left + x)]; };
+  auto at = [&](int x, int y) {
+    return pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(left + x)];
+  };
 
   const std::uint8_t first = at(0, 0);
   int other = -1;
@@ -107,15 +111,18 @@ ScreenText read_pixels(const std::vector<std::uint8_t>& indices, int width, int 
   text.columns = width / GLYPH_WIDTH;
   text.rows = height / GLYPH_HEIGHT;
   for (int row = 0; row < text.rows; ++row) {
-    for (int column = 0; column < text.columns; ++column) text.cells.push_back(read_cell(indices, width, row, column));
+    for (int column = 0; column < text.columns; ++column)
+      text.cells.push_back(read_cell(indices, width, row, column));
   }
   return text;
 }
 
 ScreenText read_page(const Page& page) {
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(page.width()) * static_cast<std::size_t>(page.height()));
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(page.width()) *
+                                    static_cast<std::size_t>(page.height()));
   for (int y = 0; y < page.height(); ++y) {
-    for (int x = 0; x < page.width(); ++x) indices[static_cast<std::size_t>(y * page.width() + x)] = page.pixel(x, y);
+    for (int x = 0; x < page.width(); ++x)
+      indices[static_cast<std::size_t>(y * page.width() + x)] = page.pixel(x, y);
   }
   return read_pixels(indices, page.width(), page.height());
 }
@@ -123,7 +130,8 @@ ScreenText read_page(const Page& page) {
 ScreenText read_frame(const Frame& frame) {
   constexpr std::uint8_t NOT_IN_PALETTE = 0xFF;
   std::map<std::uint32_t, std::uint8_t> index_of;
-  for (int i = 0; i < COLOUR_COUNT; ++i) index_of.emplace(PALETTE[static_cast<std::size_t>(i)] | 0xFF000000u, static_cast<std::uint8_t>(i));
+  for (int i = 0; i < COLOUR_COUNT; ++i)
+    index_of.emplace(PALETTE[static_cast<std::size_t>(i)] | 0xFF000000u, static_cast<std::uint8_t>(i));
   std::vector<std::uint8_t> indices;
   indices.reserve(frame.pixels.size());
   for (const std::uint32_t pixel : frame.pixels) {
