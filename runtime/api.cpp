@@ -5,8 +5,6 @@
 namespace rt {
 namespace {
 
-constexpr int ERROR_ILLEGAL_FUNCTION_CALL = 5;
-constexpr int ERROR_SUBSCRIPT_OUT_OF_RANGE = 9;
 constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCREEN_ROWS = 30;
 

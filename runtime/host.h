@@ -7,6 +7,11 @@
 
 namespace rt {
 
+// The numbers of the failures the run-time reports.
+inline constexpr int ERROR_ILLEGAL_FUNCTION_CALL = 5;
+inline constexpr int ERROR_OUT_OF_MEMORY = 7;
+inline constexpr int ERROR_SUBSCRIPT_OUT_OF_RANGE = 9;
+
 // A failure that the run-time detected in the program, as it is reported.
 struct Failure {
   int number = 0;       // the error number, such as 9

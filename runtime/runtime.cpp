@@ -24,7 +24,6 @@ constexpr int PACING_FINAL_SLEEP_BELOW_MS = 10;
 // that a loop held up for long does not race to catch up.
 constexpr double PACING_CATCH_UP_MS = 16.0;
 
-constexpr int ERROR_ILLEGAL_FUNCTION_CALL = 5;
 
 const char* const END_PROMPT = "Press any key to continue";
 

@@ -29,7 +29,6 @@ namespace rt::window {
 namespace {
 
 constexpr int EXIT_NORMAL = 0;
-constexpr int ERROR_OUT_OF_MEMORY = 7;
 constexpr auto HOUSEKEEPING_PERIOD = std::chrono::milliseconds(HOUSEKEEPING_PERIOD_MS);
 
 // Where OpenGL is rendered in software by Mesa's llvmpipe, it starts one
