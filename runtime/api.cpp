@@ -12,10 +12,7 @@ Runtime& runtime() { return Runtime::current(); }
 Screen& screen() { return runtime().screen(); }
 
 bool illegal_unless(bool valid, const std::source_location& where) {
-  if (!valid) {
-    runtime().raise_failure(
-        {ERROR_ILLEGAL_FUNCTION_CALL, static_cast<int>(where.line()), "Illegal function call"});
-  }
+  if (!valid) runtime().raise_illegal_function_call(static_cast<int>(where.line()));
   return valid;
 }
 

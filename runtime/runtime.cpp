@@ -24,7 +24,6 @@ constexpr int PACING_FINAL_SLEEP_BELOW_MS = 10;
 // that a loop held up for long does not race to catch up.
 constexpr double PACING_CATCH_UP_MS = 16.0;
 
-
 const char* const END_PROMPT = "Press any key to continue";
 
 }  // namespace
@@ -87,7 +86,7 @@ void Runtime::sleep_until_key() {
 
 double Runtime::time_of_day_seconds(double accuracy) {
   if (!(accuracy > 0)) {
-    raise_failure({ERROR_ILLEGAL_FUNCTION_CALL, 0, "Illegal function call"});
+    raise_illegal_function_call(0);
     accuracy = 0.001;
   }
   const auto now_ms = static_cast<double>(time_of_day_at_start_ms_ + host_.milliseconds_since_start());
@@ -99,7 +98,7 @@ double Runtime::time_of_day_seconds(double accuracy) {
 
 void Runtime::limit_rate(double frames_per_second) {
   if (!(frames_per_second > 0)) {
-    raise_failure({ERROR_ILLEGAL_FUNCTION_CALL, 0, "Illegal function call"});
+    raise_illegal_function_call(0);
     return;
   }
   const double period = 1000.0 / frames_per_second;
@@ -198,6 +197,10 @@ void Runtime::raise_failure(Failure failure) {
   pending_failure_ = std::move(failure);
   event_flag_.store(true, std::memory_order_release);
   service_statement_boundary();
+}
+
+void Runtime::raise_illegal_function_call(int line) {
+  raise_failure({ERROR_ILLEGAL_FUNCTION_CALL, line, "Illegal function call"});
 }
 
 void Runtime::raise_critical_failure(Failure failure) {

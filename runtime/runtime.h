@@ -82,6 +82,8 @@ class Runtime {
   [[noreturn]] void end_program();
   // A failure the program can go on after, if the user says so.
   void raise_failure(Failure failure);
+  // Failure 5: an operation was given an argument it cannot take.
+  void raise_illegal_function_call(int line);
   // A failure after which the program cannot go on.
   [[noreturn]] void raise_critical_failure(Failure failure);
 
