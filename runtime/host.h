@@ -28,6 +28,9 @@ struct Failure {
 // thread.
 class Host {
  public:
+  // For wait_for_input: no time limit, only a wake ends the wait.
+  static constexpr std::int64_t NO_DEADLINE = INT64_MAX;
+
   virtual ~Host() = default;
 
   // Milliseconds since the run-time started, in whole milliseconds. Never
@@ -41,10 +44,27 @@ class Host {
   // Suspends the program thread for at least `milliseconds` (1 or more).
   virtual void sleep_milliseconds(int milliseconds) = 0;
 
-  // Gives up the rest of the program thread's time slice: the run-time calls
-  // it after every poll of a key queue, so that the tight polling loops of the
-  // key waits leave the processor to the other threads.
+  // Gives up the rest of the program thread's time slice and returns at once
+  // when no other thread wants the processor: the run-time calls it after a
+  // poll of the TypeAheadBuffer that it does not follow with a wait. It must
+  // not sleep: the command editor's flush calls it twice for every code it
+  // throws away, up to thousands of times in a row.
   virtual void yield() = 0;
+
+  // Parks the program thread until wake_program_thread() is called, or until
+  // milliseconds_since_start() reaches `until_ms` (NO_DEADLINE: no time
+  // limit), whichever comes first. A wake that came after the previous wait
+  // returned, while the program thread was still deciding to wait, ends this
+  // wait at once: the run-time looks at its queues and flags and then waits,
+  // and a key queued between the look and the wait is not missed. It may
+  // return early for no reason; the run-time looks again and waits again.
+  virtual void wait_for_input(std::int64_t until_ms) = 0;
+
+  // Ends the program thread's wait_for_input, or the next one if it is not
+  // waiting. The run-time calls it after every key delivered, every raise of
+  // its event flag and the end of a pause. Any thread, the window thread
+  // above all: it never blocks and takes no lock.
+  virtual void wake_program_thread() = 0;
 
   // A complete frame for the window. Called on the housekeeping thread while
   // presentation is automatic and on the program thread while it is manual;

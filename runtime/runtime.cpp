@@ -13,8 +13,6 @@ constexpr int EXIT_NORMAL = 0;
 // The user chose to end after a failure, or the failure was critical.
 constexpr int EXIT_AFTER_FAILURE = 1;
 
-constexpr int PAUSE_HOLD_SLEEP_MS = 10;
-constexpr int KEY_SIGNAL_POLL_MS = 5;
 constexpr int HANDSHAKE_SLEEP_MS = 1;
 // limit_rate sleeps in short steps, so that Pause and a stop take effect
 // within a frame, and ends with one sleep of what is left.
@@ -43,34 +41,64 @@ Runtime& Runtime::current() { return *current_runtime.load(); }
 
 void Runtime::deliver_key(const KeyStroke& stroke) {
   const KeyMeaning meaning = translate_key(stroke);
-  if (stroke.pressed) {
-    key_pressed_.store(true, std::memory_order_release);
-    if (meaning.action == KeyMeaning::Action::BREAK) {
-      request_stop();
-      return;
-    }
-    if (paused()) {
-      // The press that ends a pause is swallowed; Pause again keeps it.
-      if (meaning.action != KeyMeaning::Action::PAUSE) paused_.store(false, std::memory_order_release);
-      return;
-    }
-    if (meaning.action == KeyMeaning::Action::PAUSE) {
-      paused_.store(true, std::memory_order_release);
-      event_flag_.store(true, std::memory_order_release);
-      return;
-    }
-    if (meaning.action == KeyMeaning::Action::IGNORE) return;
+  if (!stroke.pressed || !act_before_the_queues(meaning)) {
+    if (meaning.event_code != 0) key_events_.push(meaning.event_code);
+    if (meaning.typeahead) type_ahead_.push(*meaning.typeahead);
   }
-  if (meaning.event_code != 0) key_events_.push(meaning.event_code);
-  if (meaning.typeahead) type_ahead_.push(*meaning.typeahead);
+  // Only now that the key is in the queues: a wait that sees the signal, or
+  // is woken, finds the key it was woken for.
+  if (stroke.pressed) key_pressed_.store(true, std::memory_order_release);
+  host_.wake_program_thread();
 }
 
-int Runtime::read_key_event() { return key_events_.pop(); }
+bool Runtime::act_before_the_queues(const KeyMeaning& meaning) {
+  if (meaning.action == KeyMeaning::Action::BREAK) {
+    request_stop();
+    return true;
+  }
+  if (paused()) {
+    // The press that ends a pause is swallowed; Pause again keeps it.
+    if (meaning.action != KeyMeaning::Action::PAUSE) paused_.store(false, std::memory_order_release);
+    return true;
+  }
+  if (meaning.action == KeyMeaning::Action::PAUSE) {
+    paused_.store(true, std::memory_order_release);
+    raise_event_flag();
+    return true;
+  }
+  return meaning.action == KeyMeaning::Action::IGNORE;
+}
 
+int Runtime::read_key_event() {
+  const int code = key_events_.pop();
+  if (code != 0) {
+    empty_polls_ = 0;
+  } else {
+    ++empty_key_event_reads_;
+  }
+  return code;
+}
+
+// The key waits poll this in a tight loop. A poll that finds a key, or that
+// follows one closely, only yields, so that the flush and a burst of keys run
+// at full speed; once SPIN_POLLS polls in a row have found nothing, the
+// program waits for input: the thread parks until a key, an event or the end
+// of a pause wakes it, and the next pass takes what woke it. The KeyEventQueue
+// does not keep a poll from parking: no key wait reads it, and the releases
+// and modifier presses it holds would keep such a wait busy for good.
 std::string Runtime::read_key_string() {
-  const std::optional<TypeAheadKey> key = type_ahead_.pop();
-  host_.yield();
-  return key ? key->text() : std::string();
+  if (const std::optional<TypeAheadKey> key = type_ahead_.pop()) {
+    empty_polls_ = 0;
+    host_.yield();
+    return key->text();
+  }
+  if (empty_polls_ < SPIN_POLLS || event_flag_.load(std::memory_order_acquire)) {
+    ++empty_polls_;
+    host_.yield();
+  } else {
+    host_.wait_for_input(Host::NO_DEADLINE);
+  }
+  return {};
 }
 
 void Runtime::sleep_until_key() {
@@ -78,7 +106,7 @@ void Runtime::sleep_until_key() {
   for (;;) {
     checkpoint();
     if (key_pressed_.exchange(false, std::memory_order_acq_rel)) return;
-    host_.sleep_milliseconds(KEY_SIGNAL_POLL_MS);
+    host_.wait_for_input(Host::NO_DEADLINE);
   }
 }
 
@@ -174,7 +202,12 @@ void Runtime::enable_auto_display() {
 
 void Runtime::request_stop() {
   stop_requested_.store(true, std::memory_order_release);
+  raise_event_flag();
+}
+
+void Runtime::raise_event_flag() {
   event_flag_.store(true, std::memory_order_release);
+  host_.wake_program_thread();
 }
 
 void Runtime::service_statement_boundary() {
@@ -189,13 +222,14 @@ void Runtime::service_statement_boundary() {
       if (!host_.ask_continue_after_failure(failure)) finish(EXIT_AFTER_FAILURE);
     }
     if (!paused()) return;
-    host_.sleep_milliseconds(PAUSE_HOLD_SLEEP_MS);
+    // The press that ends the pause, or a stop, wakes the thread.
+    host_.wait_for_input(Host::NO_DEADLINE);
   }
 }
 
 void Runtime::raise_failure(Failure failure) {
   pending_failure_ = std::move(failure);
-  event_flag_.store(true, std::memory_order_release);
+  raise_event_flag();
   service_statement_boundary();
 }
 

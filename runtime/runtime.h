@@ -22,6 +22,15 @@ enum class Presentation : std::uint8_t {
 
 inline constexpr int HOUSEKEEPING_PERIOD_MS = 32;
 
+// Empty polls of the TypeAheadBuffer in a row that only yield; the next one
+// parks. A loop that only empties the queues must never park: the command
+// editor's flush makes at most 4 empty polls in a row before it ends (a code
+// taken from the KeyEventQueue counts as input found, so the count starts
+// afresh in every pass that finds one: two polls in the pass whose code was
+// the last, two in the pass that finds nothing and ends). The margin covers a
+// few empty polls a program may make just before it.
+inline constexpr int SPIN_POLLS = 16;
+
 // The text-screen run-time: the screen, the key queues, the clock, the
 // presentation of frames and the control of the program thread. The program
 // reaches it through the free functions of api.h; the host drives the other
@@ -43,11 +52,13 @@ class Runtime {
   static Runtime& current();
 
   // --- the window thread ---
-  // One key press or release, through the one key translation.
+  // One key press or release, through the one key translation. Wakes the
+  // program thread once the key is in the queues.
   void deliver_key(const KeyStroke& stroke);
 
   // --- any thread ---
-  // Window closed or Ctrl+Break: the program stops at its next checkpoint.
+  // Window closed or Ctrl+Break: the program stops at its next checkpoint, and
+  // a parked wait wakes for it.
   void request_stop();
   bool stop_requested() const { return stop_requested_.load(std::memory_order_acquire); }
   bool paused() const { return paused_.load(std::memory_order_acquire); }
@@ -69,6 +80,9 @@ class Runtime {
   TypeAheadBuffer& type_ahead() { return type_ahead_; }
 
   int read_key_event();
+  // Never waits for a key, but a poll that finds the TypeAheadBuffer empty
+  // after SPIN_POLLS such polls in a row parks the program thread until
+  // something arrives (see runtime.cpp), then returns "".
   std::string read_key_string();
   void sleep_until_key();
   double time_of_day_seconds(double accuracy);
@@ -82,6 +96,13 @@ class Runtime {
   [[noreturn]] void end_program();
   // A failure the program can go on after, if the user says so.
   void raise_failure(Failure failure);
+  // How many reads of the KeyEventQueue have found it empty: lets the
+  // simulation host tell that a paced loop has caught up with the keys.
+  std::uint64_t key_event_reads_found_empty() const { return empty_key_event_reads_; }
+  // True when the last frame handed to the host shows the displayed page as
+  // it is now. Only for a host that runs every thread on one, as the
+  // simulation host does: elsewhere the housekeeping thread may be building.
+  bool displayed_page_shown() const { return frames_.shows(screen_.displayed()); }
   // Failure 5: an operation was given an argument it cannot take.
   void raise_illegal_function_call(int line);
   // A failure after which the program cannot go on.
@@ -90,6 +111,10 @@ class Runtime {
  private:
   [[noreturn]] void finish(int exit_code);
   void publish_frame();
+  // Pause, Ctrl+Break and the press that ends a pause act at once and reach
+  // neither queue: true when `meaning` was one of them.
+  bool act_before_the_queues(const KeyMeaning& meaning);
+  void raise_event_flag();
 
   Host& host_;
   Screen screen_;
@@ -110,6 +135,9 @@ class Runtime {
   std::atomic<bool> finished_{false};
   std::atomic<int> exit_code_{0};
   std::optional<Failure> pending_failure_;  // program thread only
+  // Polls of the TypeAheadBuffer in a row that found nothing; program thread only.
+  int empty_polls_ = 0;
+  std::uint64_t empty_key_event_reads_ = 0;  // program thread only
 };
 
 }  // namespace rt

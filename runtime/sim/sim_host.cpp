@@ -82,10 +82,15 @@ std::optional<std::int64_t> SimHost::front_burst_due_ms() const {
   return last_burst_ms_ + *script_.bursts.front().delay_ms;
 }
 
+bool SimHost::untimed_burst_next() const {
+  return !script_.bursts.empty() && !script_.bursts.front().delay_ms;
+}
+
 void SimHost::deliver_front_burst() {
   const Script::Burst burst = std::move(script_.bursts.front());
   script_.bursts.pop_front();
   last_burst_ms_ = now_ms_;
+  empty_reads_at_last_burst_ = runtime_->key_event_reads_found_empty();
   switch (burst.kind) {
     case Script::Burst::Kind::KEYS:
       for (const KeyStroke& stroke : burst.strokes) runtime_->deliver_key(stroke);
@@ -98,9 +103,9 @@ void SimHost::deliver_front_burst() {
   }
 }
 
-void SimHost::advance_to(std::int64_t target_ms, bool program_is_polling) {
+void SimHost::advance_to(std::int64_t target_ms, bool program_is_parked) {
   if (target_ms > options_.time_limit_ms) throw RunCutOff{Outcome::TIME_LIMIT};
-  if (program_is_polling) {
+  if (program_is_parked) {
     next_housekeeping_ms_ = std::max(next_housekeeping_ms_, target_ms - target_ms % HOUSEKEEPING_PERIOD_MS);
   }
   for (;;) {
@@ -119,41 +124,33 @@ void SimHost::advance_to(std::int64_t target_ms, bool program_is_polling) {
   now_ms_ = std::max(now_ms_, target_ms);
 }
 
-bool SimHost::took_input() {
-  const std::uint64_t reads = runtime_->key_events().reads() + runtime_->type_ahead().reads();
-  const bool took = reads != reads_at_last_look_;
-  reads_at_last_look_ = reads;
-  if (took) last_input_ms_ = now_ms_;
-  return took;
-}
-
-bool SimHost::on_wait_for_input() {
-  if (script_.bursts.empty()) throw RunCutOff{Outcome::WAITING_FOR_INPUT};
-  if (script_.bursts.front().delay_ms) return false;
-  deliver_front_burst();
-  return true;
+bool SimHost::paced_loop_caught_up() const {
+  return runtime_->key_event_reads_found_empty() != empty_reads_at_last_burst_ &&
+         runtime_->displayed_page_shown() && runtime_->presentation() != Presentation::SWITCH_REQUESTED;
 }
 
 void SimHost::sleep_milliseconds(int milliseconds) {
-  idle_polls_ = 0;
-  took_input();
-  const std::int64_t settled_since = std::max(last_input_ms_, last_burst_ms_);
-  const bool waiting =
-      now_ms_ - settled_since >= INPUT_IDLE_MS && runtime_->presentation() != Presentation::SWITCH_REQUESTED;
-  if (waiting) on_wait_for_input();
+  if (paced_loop_caught_up()) {
+    if (script_.bursts.empty()) throw RunCutOff{Outcome::WAITING_FOR_INPUT};
+    if (untimed_burst_next()) deliver_front_burst();
+  }
   advance_to(now_ms_ + std::max(milliseconds, 1), false);
 }
 
-void SimHost::yield() {
-  if (took_input()) {
-    idle_polls_ = 0;
-    return;
+void SimHost::wait_for_input(std::int64_t until_ms) {
+  while (!woken_ && now_ms_ < until_ms) {
+    if (untimed_burst_next()) {
+      deliver_front_burst();
+    } else if (const std::optional<std::int64_t> due_ms = front_burst_due_ms()) {
+      // Nothing can change before the next timed burst: go straight there.
+      advance_to(std::min(std::max(*due_ms, now_ms_), until_ms), true);
+    } else if (until_ms == NO_DEADLINE) {
+      throw RunCutOff{Outcome::WAITING_FOR_INPUT};
+    } else {
+      advance_to(until_ms, true);
+    }
   }
-  if (++idle_polls_ < IDLE_POLLS) return;
-  idle_polls_ = 0;
-  if (on_wait_for_input()) return;
-  // Nothing can change until the next timed burst: go straight there.
-  advance_to(std::max(*front_burst_due_ms(), now_ms_), true);
+  woken_ = false;
 }
 
 void SimHost::show_frame(const Frame& frame) {

@@ -19,20 +19,23 @@
 // a real window's keys. A burst is delivered either when the program next
 // waits for input, or at a virtual time, whatever the program is doing then.
 //
-// "Waits for input" means either of two things. The program sleeps, has taken
-// nothing from either key queue for INPUT_IDLE_MS of virtual time, has been
-// given no burst for as long, and is not waiting for a presentation switch: a
-// person types the next thing once the screen has settled. Or the program
-// polls a key queue over and over (IDLE_POLLS looks in a row) and finds
-// nothing: such a loop also lets virtual time jump to the next timed burst, so
-// that a ten-minute wait costs no real time.
+// "Waits for input" is one of two facts the program shows, never a guess from
+// time that passed:
+// - It parks in wait_for_input: its key wait found nothing. The wait delivers
+//   the next burst if that is untimed, or lets virtual time jump to the next
+//   timed burst (or the wait's deadline), so that a ten-minute wait costs no
+//   real time; when the script has nothing more, the run ends with
+//   WAITING_FOR_INPUT.
+// - It sleeps, a read of the KeyEventQueue has found it empty since the last
+//   burst, the window shows the page as it stands and no presentation switch
+//   is pending. That is the command editor, which never parks: it sleeps
+//   between frames and takes one code a frame, so an empty read means it has
+//   taken all that the last burst brought, and a person types the next thing
+//   once the screen shows what the program made of it. While a switch is
+//   pending, the editor's frame is not on the screen yet.
+// Neither can happen inside the editor's flush: it neither sleeps nor parks,
+// so no burst lands between its passes.
 namespace rt::sim {
-
-inline constexpr std::int64_t INPUT_IDLE_MS = 100;
-// More empty looks in a row than any loop makes that only empties a queue: the
-// command editor's flush can look three times in a row and find nothing just
-// before it ends, and it is not waiting for input.
-inline constexpr int IDLE_POLLS = 16;
 
 class Script {
  public:
@@ -116,7 +119,9 @@ class SimHost final : public Host {
   std::int64_t milliseconds_since_start() override { return now_ms_; }
   std::int64_t time_of_day_at_start_ms() override { return options_.time_of_day_at_start_ms; }
   void sleep_milliseconds(int milliseconds) override;
-  void yield() override;
+  void yield() override {}
+  void wait_for_input(std::int64_t until_ms) override;
+  void wake_program_thread() override { woken_ = true; }
   void show_frame(const Frame& frame) override;
   bool ask_continue_after_failure(const Failure& failure) override;
   void show_critical_failure(const Failure& failure) override;
@@ -125,16 +130,15 @@ class SimHost final : public Host {
  private:
   // Moves virtual time to target_ms, delivering the timed bursts and running
   // the housekeeping passes that fall due on the way. A jump over a stretch in
-  // which the program only polls runs one housekeeping pass at the end: the
+  // which the program is parked runs one housekeeping pass at the end: the
   // page cannot change while nobody draws on it.
-  void advance_to(std::int64_t target_ms, bool program_is_polling);
+  void advance_to(std::int64_t target_ms, bool program_is_parked);
   void deliver_front_burst();
   std::optional<std::int64_t> front_burst_due_ms() const;
-  // True when the program has taken a key or a code since the last look.
-  bool took_input();
-  // The program waits for input: gives it the next burst if that is untimed
-  // (and says so), or ends the run when the script has nothing more.
-  bool on_wait_for_input();
+  // True when the next burst is due once the program waits for input.
+  bool untimed_burst_next() const;
+  // The command editor's sign of waiting (see above).
+  bool paced_loop_caught_up() const;
 
   Script script_;
   Options options_;
@@ -142,9 +146,8 @@ class SimHost final : public Host {
   std::int64_t now_ms_ = 0;
   std::int64_t next_housekeeping_ms_ = HOUSEKEEPING_PERIOD_MS;
   std::int64_t last_burst_ms_ = 0;
-  std::int64_t last_input_ms_ = 0;  // when the program last took a key or a code
-  std::uint64_t reads_at_last_look_ = 0;
-  int idle_polls_ = 0;
+  std::uint64_t empty_reads_at_last_burst_ = 0;
+  bool woken_ = false;  // a wake since the last wait_for_input returned
   std::function<void(const Frame&)> frame_observer_;
   std::size_t frames_shown_ = 0;
   std::vector<Failure> failures_;

@@ -1,6 +1,9 @@
 #include "runtime/window/threaded_host.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -16,6 +19,23 @@ std::int64_t local_time_of_day_ms() {
       now - std::chrono::system_clock::from_time_t(seconds));
   return ((std::int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
          since_second.count();
+}
+
+// The kernel's futex on a 32-bit atomic: std::atomic's own wait cannot be
+// given a deadline. Both calls act on the word's address in this process.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+
+// Sleeps while `word` holds `expected`, at most `timeout` (null: no limit).
+// Returns at a wake, at the timeout, on a signal, or at once when the word
+// changed already; the caller looks again in every case.
+void futex_wait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const timespec* timeout) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr,
+          0);
+}
+
+void futex_wake(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 }  // namespace
@@ -50,13 +70,32 @@ void ThreadedHost::sleep_milliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void ThreadedHost::yield() {
-  // A sleep of zero length rather than sched_yield: with nothing else ready to
-  // run, sched_yield returns at once and the key waits' polling would keep a
-  // core busy, while a zero-length sleep still gives the processor away until
-  // the kernel's timer slack has passed (some tens of microseconds).
-  timespec zero{};
-  nanosleep(&zero, nullptr);
+// sched_yield: it returns at once when no other thread wants this core, so
+// the editor's flush, which yields twice for every code it discards, stays
+// fast. The key waits no longer spin on it; they park in wait_for_input.
+void ThreadedHost::yield() { std::this_thread::yield(); }
+
+void ThreadedHost::wait_for_input(std::int64_t until_ms) {
+  for (;;) {
+    const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);
+    if (wakes != wakes_seen_) {
+      wakes_seen_ = wakes;
+      return;
+    }
+    if (until_ms == NO_DEADLINE) {
+      futex_wait(wakes_, wakes, nullptr);
+      continue;
+    }
+    const std::int64_t left_ms = until_ms - milliseconds_since_start();
+    if (left_ms <= 0) return;
+    const timespec left{static_cast<time_t>(left_ms / 1000), static_cast<long>(left_ms % 1000) * 1'000'000};
+    futex_wait(wakes_, wakes, &left);
+  }
+}
+
+void ThreadedHost::wake_program_thread() {
+  wakes_.fetch_add(1, std::memory_order_release);
+  futex_wake(wakes_);
 }
 
 bool ThreadedHost::ask_continue_after_failure(const Failure& failure) {

@@ -41,6 +41,8 @@ class ThreadedHost final : public Host {
   std::int64_t time_of_day_at_start_ms() override { return time_of_day_at_start_ms_; }
   void sleep_milliseconds(int milliseconds) override;
   void yield() override;
+  void wait_for_input(std::int64_t until_ms) override;
+  void wake_program_thread() override;
   void show_frame(const Frame& frame) override { frames_.post(frame); }
   bool ask_continue_after_failure(const Failure& failure) override;
   void show_critical_failure(const Failure& failure) override;
@@ -51,6 +53,11 @@ class ThreadedHost final : public Host {
   const std::int64_t time_of_day_at_start_ms_;
   FrameMailbox frames_;
   FailureDesk failures_;
+  // Counts the wakes; the program thread waits on it as a futex word. The
+  // waker only adds one and asks the kernel to wake a waiter, so the window
+  // thread never waits for the program thread.
+  std::atomic<std::uint32_t> wakes_{0};
+  std::uint32_t wakes_seen_ = 0;  // program thread only: the count when its last wait ended
 };
 
 }  // namespace rt::window

@@ -9,20 +9,9 @@
 
 #include "runtime/api.h"
 #include "runtime/runtime.h"
+#include "tests/support/fake_host.h"
 
 namespace {
-
-class NullHost final : public rt::Host {
- public:
-  std::int64_t milliseconds_since_start() override { return 0; }
-  std::int64_t time_of_day_at_start_ms() override { return 0; }
-  void sleep_milliseconds(int) override {}
-  void yield() override {}
-  void show_frame(const rt::Frame&) override {}
-  bool ask_continue_after_failure(const rt::Failure&) override { return true; }
-  void show_critical_failure(const rt::Failure&) override {}
-  [[noreturn]] void park_program_thread() override { std::terminate(); }
-};
 
 const std::string ECHO(78, 'W');
 // Two readings, so that each frame has a countdown to convert anew.
@@ -30,7 +19,7 @@ const std::string COUNTDOWNS[] = {"   9:59.984", "   9:59.951"};
 
 template <typename BuildFrame>
 void editor_frames(benchmark::State& state, BuildFrame build) {
-  NullHost host;
+  rt::testing::FakeHost host;
   rt::Runtime runtime(host);
   rt::set_screen_mode(rt::SCREEN_MODE_640X480_16);
   for (int row = 1; row <= 22; ++row) rt::print_string(std::string(74, 'x'), true);

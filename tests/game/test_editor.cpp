@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/command_editor.h"
 #include "game/game_state.h"
+#include "runtime/runtime.h"
 #include "tests/game/play.h"
+#include "tests/support/fake_host.h"
 
 namespace game_test {
 namespace {
@@ -223,6 +226,50 @@ TEST(Editor, KeysFromBeforeThePromptNeverReachTheText) {
     const Played played = play(c.script);
     EXPECT_EQ(game::game_state.command_text, "W") << c.name << "\n" << played.describe();
     EXPECT_EQ(game::game_state.location, 2.0F) << c.name << "\n" << played.describe();
+  }
+}
+
+// The flush ends at its first pass that finds both queues empty, and never
+// waits for input on the way: it neither parks nor sleeps, however many
+// codes are pending and whatever arrives while it runs.
+TEST(Editor, TheFlushNeverWaits) {
+  struct Case {
+    const char* name;
+    int presses;   // letters pressed and released before the flush
+    int releases;  // further codes for the KeyEventQueue alone
+    int arrivals;  // releases that arrive while it runs, one a yield
+    bool press_arrivals;
+  };
+  const std::vector<Case> cases{
+      {"both queues empty", 0, 0, 0, false},
+      {"one key and its release", 1, 0, 0, false},
+      {"a full type-ahead buffer", 15, 0, 0, false},
+      {"the key event queue full", 15, 8'191, 0, false},
+      // Two arrivals a pass, faster than a pass takes them: the flush ends
+      // only once they stop.
+      {"releases arriving meanwhile", 1, 0, 3'000, false},
+      {"keys arriving meanwhile", 1, 0, 3'000, true},
+  };
+  for (const Case& c : cases) {
+    rt::testing::FakeHost host;
+    rt::Runtime runtime(host);
+    for (int k = 0; k < c.presses; ++k) {
+      runtime.deliver_key(KeyStroke::press('a'));
+      runtime.deliver_key(KeyStroke::release('a'));
+    }
+    for (int k = 0; k < c.releases; ++k) runtime.deliver_key(KeyStroke::release('b'));
+    int arrived = 0;
+    host.on_yield = [&] {
+      if (arrived == c.arrivals) return;
+      ++arrived;
+      runtime.deliver_key(c.press_arrivals && arrived % 2 == 0 ? KeyStroke::press('c')
+                                                               : KeyStroke::release('c'));
+    };
+    game::flush_key_queues();
+    EXPECT_TRUE(host.waits.empty()) << c.name;
+    EXPECT_TRUE(host.sleeps.empty()) << c.name;
+    EXPECT_EQ(runtime.key_events().size() + runtime.type_ahead().size(), 0u) << c.name;
+    EXPECT_EQ(arrived, c.arrivals) << c.name;
   }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "runtime/host.h"
 #include "runtime/keyboard.h"
 #include "runtime/runtime.h"
+#include "tests/support/fake_host.h"
 
 namespace rt {
 namespace {
@@ -126,34 +126,12 @@ TEST_P(TranslateKey, GivesActionCodeAndTypedKey) {
 INSTANTIATE_TEST_SUITE_P(Strokes, TranslateKey, ::testing::ValuesIn(TRANSLATIONS),
                          [](const ::testing::TestParamInfo<TranslationCase>& row) { return row.param.name; });
 
-// A host for the window thread's side alone: delivering a key must never need
-// the clock, a sleep or the window, so every call is only counted.
-class CountingHost final : public Host {
- public:
-  int calls = 0;
-
-  std::int64_t milliseconds_since_start() override { return count(0); }
-  std::int64_t time_of_day_at_start_ms() override { return count(0); }
-  void sleep_milliseconds(int) override { count(0); }
-  void yield() override { count(0); }
-  void show_frame(const Frame&) override { count(0); }
-  bool ask_continue_after_failure(const Failure&) override { return count(true); }
-  void show_critical_failure(const Failure&) override { count(0); }
-  // No test here runs a program, so nothing may end one.
-  [[noreturn]] void park_program_thread() override { std::abort(); }
-
- private:
-  template <typename T>
-  T count(T result) {
-    ++calls;
-    return result;
-  }
-};
-
 // The road of one key press through Runtime::deliver_key to the two queues.
+// Delivering a key is the window thread's side alone: it must never need the
+// clock, a sleep or the window, only wake the program thread.
 class KeyRoad : public ::testing::Test {
  protected:
-  CountingHost host;
+  testing::FakeHost host;
   Runtime runtime{host};
 
   void deliver(const std::vector<KeyStroke>& strokes) {
@@ -237,10 +215,11 @@ TEST_F(KeyRoad, CtrlBreakRequestsStopAndQueuesNothing) {
   EXPECT_TRUE(key_events().empty());
 }
 
-TEST_F(KeyRoad, DeliveringKeysNeverCallsTheHost) {
+TEST_F(KeyRoad, DeliveringKeysCallsNothingButTheWake) {
   const int calls_at_start = host.calls;
   for (const TranslationCase& row : TRANSLATIONS) runtime.deliver_key(row.stroke);
   EXPECT_EQ(host.calls, calls_at_start);
+  EXPECT_GE(host.wakes, static_cast<int>(std::size(TRANSLATIONS))) << "every key wakes the program thread";
 }
 
 }  // namespace

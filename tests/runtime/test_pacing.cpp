@@ -5,30 +5,14 @@
 #include <vector>
 
 #include "runtime/runtime.h"
+#include "tests/support/fake_host.h"
 
 namespace rt {
 namespace {
 
 constexpr double FRAMES_PER_SECOND = 30;
 
-// A host whose clock moves only when the program sleeps or the test says so.
-class ClockHost final : public Host {
- public:
-  std::int64_t now_ms = 0;
-  std::vector<int> sleeps;
-
-  std::int64_t milliseconds_since_start() override { return now_ms; }
-  std::int64_t time_of_day_at_start_ms() override { return 0; }
-  void sleep_milliseconds(int milliseconds) override {
-    sleeps.push_back(milliseconds);
-    now_ms += milliseconds;
-  }
-  void yield() override {}
-  void show_frame(const Frame&) override {}
-  bool ask_continue_after_failure(const Failure&) override { return true; }
-  void show_critical_failure(const Failure&) override {}
-  [[noreturn]] void park_program_thread() override { std::terminate(); }
-};
+using testing::FakeHost;
 
 struct PacingCase {
   const char* name;
@@ -45,7 +29,7 @@ class Pacing : public ::testing::TestWithParam<PacingCase> {};
 
 TEST_P(Pacing, SleepsToTheGrid) {
   const PacingCase& c = GetParam();
-  ClockHost host;
+  FakeHost host;
   Runtime runtime(host);
   host.now_ms = c.first_call_ms;
   runtime.limit_rate(FRAMES_PER_SECOND);
@@ -81,7 +65,7 @@ std::string case_name(const ::testing::TestParamInfo<PacingCase>& c) { return c.
 INSTANTIATE_TEST_SUITE_P(Cases, Pacing, ::testing::ValuesIn(PACING_CASES), case_name);
 
 TEST(Pacing, ScheduleAheadOfTheClockRestartsFromNow) {
-  ClockHost host;
+  FakeHost host;
   Runtime runtime(host);
   host.now_ms = 100;
   runtime.limit_rate(FRAMES_PER_SECOND);  // grid at 100
@@ -97,7 +81,7 @@ TEST(Pacing, SteadyLoopKeepsThirtyFramesASecond) {
   // Frames that take no time at all, and frames that take a little: either
   // way one frame a period, the fractions of the period kept.
   for (const int work_ms : {0, 2, 20}) {
-    ClockHost host;
+    FakeHost host;
     Runtime runtime(host);
     for (int frame = 0; frame < 301; ++frame) {
       runtime.limit_rate(FRAMES_PER_SECOND);
