@@ -46,9 +46,8 @@ class Host {
 
   // Gives up the rest of the program thread's time slice and returns at once
   // when no other thread wants the processor: the run-time calls it after a
-  // poll of the TypeAheadBuffer that it does not follow with a wait. It must
-  // not sleep: the command editor's flush calls it twice for every code it
-  // throws away, up to thousands of times in a row.
+  // poll that found both key queues empty, in the few polls before it waits
+  // for input. It must not sleep: a key that comes then is taken at once.
   virtual void yield() = 0;
 
   // Parks the program thread until wake_program_thread() is called, or until

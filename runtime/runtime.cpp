@@ -79,22 +79,24 @@ int Runtime::read_key_event() {
   return code;
 }
 
-// The key waits poll this in a tight loop. A poll that finds a key, or that
-// follows one closely, only yields, so that the flush and a burst of keys run
-// at full speed; once SPIN_POLLS polls in a row have found nothing, the
-// program waits for input: the thread parks until a key, an event or the end
-// of a pause wakes it, and the next pass takes what woke it. The KeyEventQueue
-// does not keep a poll from parking: no key wait reads it, and the releases
-// and modifier presses it holds would keep such a wait busy for good.
+// The key waits poll this in a tight loop. A poll that finds input pending (a
+// key taken, or codes waiting in the KeyEventQueue) returns at once: the
+// thread has work, and the editor's flush, which polls twice for every code
+// it discards, must not pay for a system call each time. A poll that finds
+// both queues empty yields, and once SPIN_POLLS polls in a row have found the
+// TypeAheadBuffer empty, the program waits for input: the thread parks until
+// a key, an event or the end of a pause wakes it, and the next pass takes
+// what woke it. Codes in the KeyEventQueue do not keep a poll from parking:
+// no key wait reads that queue, and the releases and modifier presses it
+// holds would keep such a wait busy for good.
 std::string Runtime::read_key_string() {
   if (const std::optional<TypeAheadKey> key = type_ahead_.pop()) {
     empty_polls_ = 0;
-    host_.yield();
     return key->text();
   }
   if (empty_polls_ < SPIN_POLLS || event_flag_.load(std::memory_order_acquire)) {
     ++empty_polls_;
-    host_.yield();
+    if (key_events_.size() == 0) host_.yield();
   } else {
     host_.wait_for_input(Host::NO_DEADLINE);
   }

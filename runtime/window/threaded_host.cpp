@@ -70,9 +70,9 @@ void ThreadedHost::sleep_milliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// sched_yield: it returns at once when no other thread wants this core, so
-// the editor's flush, which yields twice for every code it discards, stays
-// fast. The key waits no longer spin on it; they park in wait_for_input.
+// sched_yield: it returns at once when no other thread wants this core. The
+// key waits call it only in the few polls before they park in
+// wait_for_input.
 void ThreadedHost::yield() { std::this_thread::yield(); }
 
 void ThreadedHost::wait_for_input(std::int64_t until_ms) {

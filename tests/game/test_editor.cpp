@@ -237,7 +237,7 @@ TEST(Editor, TheFlushNeverWaits) {
     const char* name;
     int presses;   // letters pressed and released before the flush
     int releases;  // further codes for the KeyEventQueue alone
-    int arrivals;  // releases that arrive while it runs, one a yield
+    int arrivals;  // codes that arrive while it runs, one at each yield
     bool press_arrivals;
   };
   const std::vector<Case> cases{
@@ -245,8 +245,7 @@ TEST(Editor, TheFlushNeverWaits) {
       {"one key and its release", 1, 0, 0, false},
       {"a full type-ahead buffer", 15, 0, 0, false},
       {"the key event queue full", 15, 8'191, 0, false},
-      // Two arrivals a pass, faster than a pass takes them: the flush ends
-      // only once they stop.
+      // An arrival at every yield: the flush ends only once they stop.
       {"releases arriving meanwhile", 1, 0, 3'000, false},
       {"keys arriving meanwhile", 1, 0, 3'000, true},
   };

@@ -64,6 +64,11 @@ sample() { # pid
 
 declare -A results # key: "state|binary|what" -> list of values
 
+# Whatever this script started ends with it, also when it is interrupted.
+started=()
+cleanup() { for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
 run_state() { # state keys display_base
   local state="$1" keys="$2" base="$3"
   local -a pids xs
@@ -73,6 +78,7 @@ run_state() { # state keys display_base
     xs[i]=$(start_x "$display")
     DISPLAY=":$display" "$binary" >/dev/null 2>&1 &
     pids[i]=$!
+    started+=("${xs[i]}" "${pids[i]}")
     local window
     window=$(window_of "$display")
     DISPLAY=":$display" xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
