@@ -94,12 +94,12 @@ std::string Runtime::read_key_string() {
     empty_polls_ = 0;
     return key->text();
   }
-  if (empty_polls_ < SPIN_POLLS || event_flag_.load(std::memory_order_acquire)) {
-    ++empty_polls_;
-    if (key_events_.size() == 0) host_.yield();
-  } else {
+  if (empty_polls_ >= SPIN_POLLS && !event_flag_.load(std::memory_order_acquire)) {
     host_.wait_for_input(Host::NO_DEADLINE);
+    return {};
   }
+  empty_polls_ = std::min(empty_polls_ + 1, SPIN_POLLS);
+  if (key_events_.size() == 0) host_.yield();
   return {};
 }
 
