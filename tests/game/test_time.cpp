@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "runtime/colours.h"
 #include "tests/game/play.h"
 
 namespace game_test {
@@ -50,7 +50,7 @@ void expect_time_up_screen(const Played& played) {
                                  : row == LAST_ROW ? END_PROMPT
                                                    : "";
     EXPECT_EQ(played.screen.trimmed_row(row), expected) << "row " << row << "\n" << played.describe();
-    EXPECT_TRUE(played.screen.row_in_colours(row, game::LIGHT_GREY, game::BLACK)) << "row " << row;
+    EXPECT_TRUE(played.screen.row_in_colours(row, rt::COLOUR_LIGHT_GREY, rt::COLOUR_BLACK)) << "row " << row;
   }
 }
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/exit_codes.h"
 #include "tests/window/x_session.h"
 
 namespace rt::testing::x {
-
-inline constexpr int EXIT_NORMAL = 0;
 
 struct TextPlace {
   int row = 0;  // counted from 1
