@@ -75,14 +75,9 @@ std::string fill_field(float value, int integer_positions, int decimals, bool ha
   }
   const std::size_t whole_length = digits.size() - static_cast<std::size_t>(decimals);
 
-  std::string filled;
   const std::size_t used = sign.size() + whole_length;
   const auto available = static_cast<std::size_t>(integer_positions);
-  if (used > available) {
-    filled = "%";
-  } else {
-    filled.assign(available - used, ' ');
-  }
+  std::string filled = used > available ? std::string(1, '%') : std::string(available - used, ' ');
   filled += sign;
   filled.append(digits, 0, whole_length);
   if (has_point) {
