@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,12 @@ constexpr std::size_t EXACT_TEXT_SIZE =
 
 // Adds one to a string of decimal digits.
 void increment(std::string& digits) {
-  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-    if (*digit != '9') {
-      ++*digit;
+  for (char& digit : std::views::reverse(digits)) {
+    if (digit != '9') {
+      ++digit;
       return;
     }
-    *digit = '0';
+    digit = '0';
   }
   digits.insert(0, 1, '1');
 }
@@ -82,7 +83,7 @@ std::string fill_field(float value, int integer_positions, int decimals, bool ha
   filled.append(digits, 0, whole_length);
   if (has_point) {
     filled += '.';
-    filled.append(digits, whole_length, std::string::npos);
+    filled.append(std::string_view(digits).substr(whole_length));
   }
   return filled;
 }

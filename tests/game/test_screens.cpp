@@ -28,7 +28,7 @@ void expect_rows_from_top(const Played& played, const Rows& rows, int last_row_c
 void expect_colours(const Played& played, int first_row, int last_row, int foreground) {
   for (int row = first_row; row <= last_row; ++row) {
     EXPECT_TRUE(played.screen.row_in_colours(row, foreground, rt::COLOUR_BLACK)) << "row " << row << "\n"
-                                                                            << played.describe();
+                                                                                 << played.describe();
   }
 }
 
@@ -174,7 +174,7 @@ TEST(TurnScreen, ShowsHeaderCompassHintDescriptionAndPromptAtEveryLocation) {
               "",       "If you are stuck just type HELP.",
               ""};
     rows.insert(rows.end(), c.description.begin(), c.description.end());
-    rows.push_back(">");
+    rows.emplace_back(">");
     SCOPED_TRACE("location " + std::to_string(c.location));
     // Row 2 holds the countdown whenever the editor has drawn a frame.
     EXPECT_EQ(played.screen.row(2).substr(0, 31), std::string(31, ' ')) << played.describe();
@@ -271,7 +271,8 @@ TEST(Endings, ShowTheirTextAndThePromptOnTheLastRow) {
   const std::vector<EndingCase> cases{
       {game::Ending::ENDING_HOBO_FELLED, then(route_to(9), "USE CANDY BAG"), GOOD_ENDING, rt::COLOUR_GREEN},
       {game::Ending::ENDING_CANDY_SURRENDERED, {"GIVE CANDY BAG"}, BAD_ENDING, rt::COLOUR_GREEN},
-      {game::Ending::ENDING_CANDY_SURRENDERED, then(route_to(9), "GIVE CANDY BAG"), BAD_ENDING, rt::COLOUR_GREEN},
+      {game::Ending::ENDING_CANDY_SURRENDERED, then(route_to(9), "GIVE CANDY BAG"), BAD_ENDING,
+       rt::COLOUR_GREEN},
   };
   for (const EndingCase& c : cases) {
     SCOPED_TRACE("ending " + std::to_string(static_cast<int>(c.ending)) + " after " +

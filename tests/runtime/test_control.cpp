@@ -100,7 +100,7 @@ TEST(SleepUntilKey, AnyPressEndsItAndNothingLeavesTheQueues) {
   EXPECT_EQ(result.outcome, Outcome::EXITED);
   EXPECT_EQ(first, "a");
   EXPECT_EQ(codes, (std::vector<int>{'a', -'a', KEY_CODE_LEFT_SHIFT, -KEY_CODE_LEFT_SHIFT}));
-  EXPECT_EQ(sim.runtime().type_ahead().size(), 0u);
+  EXPECT_EQ(sim.runtime().type_ahead().size(), 0U);
 }
 
 TEST(EndProgram, PromptsOnTheLastRowAndEndsOnOneFreshKey) {
@@ -149,13 +149,14 @@ TEST(Failures, ReportedWithNumberLineAndMessageAndAnsweredEitherWay) {
       valid = check_array_index(10, 1, 9);
       went_on = true;
     });
-    ASSERT_EQ(sim.failures_reported().size(), 1u);
+    ASSERT_EQ(sim.failures_reported().size(), 1U);
     const Failure& failure = sim.failures_reported().front();
     EXPECT_EQ(failure.number, 9);
     EXPECT_EQ(failure.message, "Subscript out of range");
     EXPECT_EQ(failure.line, line);
     EXPECT_EQ(went_on, go_on);
-    EXPECT_EQ(result.exit_code, go_on ? EXIT_NORMAL : EXIT_AFTER_FAILURE) << "ending after a failure is not a success";
+    EXPECT_EQ(result.exit_code, go_on ? EXIT_NORMAL : EXIT_AFTER_FAILURE)
+        << "ending after a failure is not a success";
     if (go_on) {
       EXPECT_EQ(valid, FALSE_VALUE);
     }
