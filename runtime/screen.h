@@ -42,14 +42,13 @@ class Screen {
   void set_scroll_region(int top_row, int bottom_row);
 
   // Printing. Each byte of `text` is drawn as one glyph at the cursor in the
-  // current colours, and the cursor moves one column right. Column `columns()`
-  // is special: after a glyph there, the cursor moves to column 1 of the next
-  // row only when more of `text` follows or `line_end` is set; otherwise it
-  // stays and a wrap is pending. A pending wrap turns into that line end when
-  // the next print has text, and a print of "" with `line_end` merely drops
-  // it, so that a full row followed by a line end breaks the line once.
-  // `line_end` ends the line after the text, unless its last glyph has just
-  // ended the row. The cursor never leaves the screen: see emit_newline.
+  // current colours, and the cursor moves one column right. After a glyph in
+  // the last column the cursor goes on to the next row (emit_newline) only if
+  // more of `text` follows or `line_end` is set; otherwise it stays there with
+  // a wrap pending. The next print that has text first takes that pending
+  // line end; a print of "" with `line_end` only drops it, so that a full row
+  // followed by a line end breaks the line once. `line_end` ends the line
+  // after the text, unless the text's last glyph has just ended the row.
   void print(std::string_view text, bool line_end);
   // Starts a new row first when `text` would run past the last column and the
   // cursor is neither in column 1 nor at a pending wrap.
