@@ -4,8 +4,6 @@
 
 namespace game {
 
-// The editor paces its frames to this rate; it takes one key code a frame.
-inline constexpr double INPUT_FRAMES_PER_SECOND = 30;
 // Where the countdown's first character goes, on the turn screen's empty row 2.
 inline constexpr int COUNTDOWN_ROW = 2;
 inline constexpr int COUNTDOWN_COLUMN = 32;
@@ -21,18 +19,10 @@ inline constexpr double CLOCK_ACCURACY = 0.001;
 // taken. Ends the game instead when the time runs out.
 std::string read_command_with_timer();
 
-// Empties both key queues of everything that came before the prompt.
-void flush_key_queues();
-
-// The typed text after one key code: Backspace takes the last character off,
-// a letter or a space is added (a letter as a capital), anything else changes
-// nothing.
-std::string apply_key_code(const std::string& typed_text, float key_code);
-
-// The countdown at COUNTDOWN_ROW, COUNTDOWN_COLUMN.
-void draw_time_left(float minutes_left, float seconds_left);
-
-// The ending when the ten minutes are over.
-[[noreturn]] void show_time_up_ending();
+// The countdown's text for `time_left` seconds (a clock difference, in
+// extended precision): the whole minutes, truncated toward zero, and the
+// seconds beyond them, each stored as a single float and filled into
+// " ###:##.###". Past local midnight the minutes grow behind a '%'.
+std::string countdown_text(long double time_left);
 
 }  // namespace game

@@ -33,10 +33,6 @@ enum class Ending : std::uint8_t {
 // The value of has_candy_bag while the player carries the bag: always.
 inline constexpr float CANDY_BAG_CARRIED = 1;
 
-inline constexpr int BLACK = 0;
-inline constexpr int GREEN = 2;
-inline constexpr int LIGHT_GREY = 7;
-
 struct GameState {
   Location location = 0;
   float has_candy_bag = 0;
@@ -55,12 +51,5 @@ extern GameState game_state;
 
 // A value turned into a whole number: to nearest, ties to even.
 long whole_number(float value);
-
-// Text that the next output continues on the same row.
-void print_text(const std::string& text);
-// A text and its line end.
-void print_line(const std::string& text);
-// A line end alone.
-void print_empty_line();
 
 }  // namespace game

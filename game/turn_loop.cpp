@@ -5,6 +5,7 @@
 
 #include "game/command_editor.h"
 #include "game/game_state.h"
+#include "game/printing.h"
 #include "game/world.h"
 #include "runtime/api.h"
 
@@ -83,6 +84,22 @@ void print_rows(Lines rows) {
   }
 }
 
+// Takes one key from the type-ahead buffer, waiting for it if there is none.
+void wait_for_key() {
+  do {
+    rt::checkpoint();
+  } while (rt::read_key_string().empty());
+}
+
+// Discards every queued key first, so that only a key pressed from now on
+// ends the wait.
+void wait_for_fresh_key() {
+  do {
+    rt::checkpoint();
+  } while (!rt::read_key_string().empty());
+  wait_for_key();
+}
+
 // No key is discarded before the wait: a key pressed before the intro was
 // drawn ends it at once.
 void show_intro() {
@@ -149,75 +166,12 @@ void show_screen(Lines rows) {
 // prompt appear together.
 [[noreturn]] void show_ending(Lines lines) {
   rt::clear_screen();
-  rt::set_text_colors(GREEN, BLACK);
+  rt::set_text_colors(rt::COLOUR_GREEN, rt::COLOUR_BLACK);
   rt::clear_screen();
   print_rows(lines);
   print_empty_line();
   wait_for_key();
   rt::end_program();
-}
-
-}  // namespace
-
-void run_game() {
-  game_state = GameState{};
-  game_state.location = DECORATED_STREET;
-  game_state.has_candy_bag = CANDY_BAG_CARRIED;
-  rt::set_screen_mode(rt::SCREEN_MODE_640X480_16);
-  rt::set_text_colors(LIGHT_GREY, BLACK);
-  rt::clear_screen();
-  set_time_limit();
-  store_exit_names();
-  show_intro();
-  start_clock();
-  for (;;) {
-    rt::checkpoint();
-    draw_turn_screen();
-    describe_location();
-    handle_command();
-  }
-}
-
-void handle_command() {
-  print_text("> ");
-  game_state.command_text = read_command_with_timer();
-  game_state.command_text =
-      rt::trim_leading_spaces(rt::trim_trailing_spaces(rt::upper_case_string(game_state.command_text)));
-  dispatch_command();
-}
-
-void wait_for_key() {
-  do {
-    rt::checkpoint();
-  } while (rt::read_key_string().empty());
-}
-
-void wait_for_fresh_key() {
-  do {
-    rt::checkpoint();
-  } while (!rt::read_key_string().empty());
-  wait_for_key();
-}
-
-void draw_turn_screen() {
-  rt::clear_screen();
-  print_empty_line();
-  print_empty_line();
-  print_line(HEADER_BLANK_ROW);
-  print_line(HEADER_BLANK_ROW);
-  print_line(HEADER_BLANK_ROW);
-  print_line(TITLE_LINE);
-  print_line(HEADER_BLANK_ROW);
-  print_line(FIRST_CREDIT_LINE);
-  print_line(HEADER_BLANK_ROW);
-  print_line(SECOND_CREDIT_LINE);
-  print_empty_line();
-  print_line(THIRD_CREDIT_LINE);
-  print_empty_line();
-  draw_compass();
-  print_empty_line();
-  print_line("If you are stuck just type HELP.");
-  print_empty_line();
 }
 
 void draw_compass() {
@@ -242,24 +196,26 @@ void draw_compass() {
   }
 }
 
-// Each group is a test of its own, in this order. An information screen
-// returns and the later tests simply fail; a move ends the handling at once,
-// or the moves of one list would chain (EAST from 4 would end at 7).
-void dispatch_command() {
-  if (rt::holds(command_matches(CMD_QUIT))) rt::end_program();
-  if (rt::holds(command_matches(CMD_HELP))) show_help();
-  if (rt::holds(command_matches(CMD_INVENTORY))) show_inventory();
-  if (rt::holds(command_matches(CMD_NORTH)) && take_move(NORTH_MOVES)) return;
-  if (rt::holds(command_matches(CMD_EAST)) && take_move(EAST_MOVES)) return;
-  if (rt::holds(command_matches(CMD_SOUTH)) && take_move(SOUTH_MOVES)) return;
-  if (rt::holds(command_matches(CMD_WEST)) && take_move(WEST_MOVES)) return;
-  if (rt::holds(command_matches(CMD_SWING_BAG))) show_swing_bag();
-  if (rt::holds(command_matches(CMD_EXAMINE_HOBO) & location_is(HOBO_ENCOUNTER))) show_examine_hobo();
-  if (rt::holds(command_matches(CMD_EXAMINE_CANDY_BAG) & carrying_candy_bag())) show_examine_candy_bag();
-  if (rt::holds(command_matches(CMD_USE_CANDY_BAG) & carrying_candy_bag() & location_is(HOBO_ENCOUNTER))) {
-    show_good_ending();
-  }
-  if (rt::holds(command_matches(CMD_GIVE_CANDY_BAG))) show_bad_ending();
+// Clears the screen and draws rows 1 to 19: header, compass, hint.
+void draw_turn_screen() {
+  rt::clear_screen();
+  print_empty_line();
+  print_empty_line();
+  print_line(HEADER_BLANK_ROW);
+  print_line(HEADER_BLANK_ROW);
+  print_line(HEADER_BLANK_ROW);
+  print_line(TITLE_LINE);
+  print_line(HEADER_BLANK_ROW);
+  print_line(FIRST_CREDIT_LINE);
+  print_line(HEADER_BLANK_ROW);
+  print_line(SECOND_CREDIT_LINE);
+  print_empty_line();
+  print_line(THIRD_CREDIT_LINE);
+  print_empty_line();
+  draw_compass();
+  print_empty_line();
+  print_line("If you are stuck just type HELP.");
+  print_empty_line();
 }
 
 // The first key press, of any kind, only ends the sleep; the discard then
@@ -290,8 +246,58 @@ void show_examine_hobo() { show_screen(HOBO_ROWS); }
 
 void show_examine_candy_bag() { show_screen(CANDY_BAG_ROWS); }
 
-void show_good_ending() { show_ending(GOOD_ENDING_LINES); }
+[[noreturn]] void show_good_ending() { show_ending(GOOD_ENDING_LINES); }
 
-void show_bad_ending() { show_ending(BAD_ENDING_LINES); }
+[[noreturn]] void show_bad_ending() { show_ending(BAD_ENDING_LINES); }
+
+// Each group is a test of its own, in this order. An information screen
+// returns and the later tests simply fail; a move ends the handling at once,
+// or the moves of one list would chain (EAST from 4 would end at 7).
+void dispatch_command() {
+  if (rt::holds(command_matches(CMD_QUIT))) rt::end_program();
+  if (rt::holds(command_matches(CMD_HELP))) show_help();
+  if (rt::holds(command_matches(CMD_INVENTORY))) show_inventory();
+  if (rt::holds(command_matches(CMD_NORTH)) && take_move(NORTH_MOVES)) return;
+  if (rt::holds(command_matches(CMD_EAST)) && take_move(EAST_MOVES)) return;
+  if (rt::holds(command_matches(CMD_SOUTH)) && take_move(SOUTH_MOVES)) return;
+  if (rt::holds(command_matches(CMD_WEST)) && take_move(WEST_MOVES)) return;
+  if (rt::holds(command_matches(CMD_SWING_BAG))) show_swing_bag();
+  if (rt::holds(command_matches(CMD_EXAMINE_HOBO) & location_is(HOBO_ENCOUNTER))) show_examine_hobo();
+  if (rt::holds(command_matches(CMD_EXAMINE_CANDY_BAG) & carrying_candy_bag())) show_examine_candy_bag();
+  if (rt::holds(command_matches(CMD_USE_CANDY_BAG) & carrying_candy_bag() & location_is(HOBO_ENCOUNTER))) {
+    show_good_ending();
+  }
+  if (rt::holds(command_matches(CMD_GIVE_CANDY_BAG))) show_bad_ending();
+}
+
+// One command: the prompt, the timed editor, normalisation and dispatch.
+void handle_command() {
+  print_text("> ");
+  game_state.command_text = read_command_with_timer();
+  game_state.command_text =
+      rt::trim_leading_spaces(rt::trim_trailing_spaces(rt::upper_case_string(game_state.command_text)));
+  dispatch_command();
+}
+
+}  // namespace
+
+void run_game() {
+  game_state = GameState{};
+  game_state.location = DECORATED_STREET;
+  game_state.has_candy_bag = CANDY_BAG_CARRIED;
+  rt::set_screen_mode(rt::SCREEN_MODE_640X480_16);
+  rt::set_text_colors(rt::COLOUR_LIGHT_GREY, rt::COLOUR_BLACK);
+  rt::clear_screen();
+  set_time_limit();
+  store_exit_names();
+  show_intro();
+  start_clock();
+  for (;;) {
+    rt::checkpoint();
+    draw_turn_screen();
+    describe_location();
+    handle_command();
+  }
+}
 
 }  // namespace game

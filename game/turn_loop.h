@@ -27,29 +27,4 @@ inline constexpr CommandWords<1> CMD_GIVE_CANDY_BAG{"GIVE CANDY BAG"};
 // run-time's end of the program. Starts from a fresh state every time.
 void run_game();
 
-// One command: the prompt, the timed editor, normalisation and dispatch.
-void handle_command();
-
-// Takes one key from the type-ahead buffer, waiting for it if there is none.
-void wait_for_key();
-// Discards every queued key first, so that only a key pressed from now on
-// ends the wait.
-void wait_for_fresh_key();
-
-// Clears the screen and draws rows 1 to 19: header, compass, hint.
-void draw_turn_screen();
-void draw_compass();
-
-// Carries out command_text.
-void dispatch_command();
-
-void show_help();
-void show_inventory();
-void show_swing_bag();
-void show_examine_hobo();
-void show_examine_candy_bag();
-
-[[noreturn]] void show_good_ending();
-[[noreturn]] void show_bad_ending();
-
 }  // namespace game

@@ -1,12 +1,19 @@
 #include "game/world.h"
 
-namespace game {
+#include <array>
 
-void store_exit_names() {
-  for (int k = 0; k < LOCATION_COUNT; ++k) {
-    game_state.exit_names[static_cast<std::size_t>(k)] = EXIT_TEXTS[static_cast<std::size_t>(k)];
-  }
-}
+#include "game/printing.h"
+
+namespace game {
+namespace {
+
+// The directions in which each location can be left, in location order. The
+// compass marks a direction when its word occurs in the text; no direction
+// word occurs inside another.
+constexpr std::array<const char*, LOCATION_COUNT> EXIT_TEXTS{
+    "WEST",         "EAST OR SOUTH", "NORTH OR SOUTH", "NORTH OR EAST", "EAST OR WEST",
+    "EAST OR WEST", "NORTH OR WEST", "WEST OR SOUTH",  "EAST",
+};
 
 void describe_decorated_street() {
   print_line("Spooky decorations fill the windows of the houses. A cold chill");
@@ -52,6 +59,14 @@ void describe_porch_light_view() {
 void describe_hobo_encounter() {
   print_line("Standing before you, stands a man, the sorta man one would expect to");
   print_line("see in a horror movie...in the light you notice he's a hobo!");
+}
+
+}  // namespace
+
+void store_exit_names() {
+  for (int k = 0; k < LOCATION_COUNT; ++k) {
+    game_state.exit_names[static_cast<std::size_t>(k)] = EXIT_TEXTS[static_cast<std::size_t>(k)];
+  }
 }
 
 // Nine separate tests rather than a chain: a location outside 1 to 9, which

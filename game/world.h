@@ -6,27 +6,8 @@
 
 namespace game {
 
-// The directions in which each location can be left, in location order. The
-// compass marks a direction when its word occurs in the text; no direction
-// word occurs inside another.
-inline constexpr std::array<const char*, LOCATION_COUNT> EXIT_TEXTS{
-    "WEST",         "EAST OR SOUTH", "NORTH OR SOUTH", "NORTH OR EAST", "EAST OR WEST",
-    "EAST OR WEST", "NORTH OR WEST", "WEST OR SOUTH",  "EAST",
-};
-
 // Fills exit_names, entry by entry in location order, each with its own copy.
 void store_exit_names();
-
-// One routine per location: prints its description lines.
-void describe_decorated_street();
-void describe_darkening_street();
-void describe_fading_street();
-void describe_street_entrance();
-void describe_empty_street();
-void describe_snapping_branches();
-void describe_rotten_smell_street();
-void describe_porch_light_view();
-void describe_hobo_encounter();
 
 // Prints the description of the current location from the cursor on.
 void describe_location();

@@ -7,6 +7,8 @@ namespace {
 
 constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCREEN_ROWS = 30;
+// What a clock reading with a refused accuracy is rounded to.
+constexpr double FALLBACK_CLOCK_ACCURACY = 0.001;
 
 Runtime& runtime() { return Runtime::current(); }
 Screen& screen() { return runtime().screen(); }
@@ -16,7 +18,7 @@ bool illegal_unless(bool valid, const std::source_location& where) {
   return valid;
 }
 
-bool is_colour(int index) { return index >= 0 && index < 16; }
+bool is_colour(int index) { return index >= 0 && index < COLOUR_COUNT; }
 
 }  // namespace
 
@@ -54,8 +56,17 @@ void copy_page(int from, int to, std::source_location where) {
 int read_key_event() { return runtime().read_key_event(); }
 std::string read_key_string() { return runtime().read_key_string(); }
 void sleep_until_key() { runtime().sleep_until_key(); }
-double time_of_day_seconds(double accuracy) { return runtime().time_of_day_seconds(accuracy); }
-void limit_rate(double frames_per_second) { runtime().limit_rate(frames_per_second); }
+
+double time_of_day_seconds(double accuracy, std::source_location where) {
+  // Written so that NaN is refused too.
+  if (!illegal_unless(accuracy > 0, where)) accuracy = FALLBACK_CLOCK_ACCURACY;
+  return runtime().time_of_day_seconds(accuracy);
+}
+
+void limit_rate(double frames_per_second, std::source_location where) {
+  if (illegal_unless(frames_per_second > 0, where)) runtime().limit_rate(frames_per_second);
+}
+
 void present_frame() { runtime().present_frame(); }
 void enable_auto_display() { runtime().enable_auto_display(); }
 void checkpoint() { runtime().checkpoint(); }

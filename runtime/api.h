@@ -6,15 +6,20 @@
 #include <source_location>
 #include <string>
 
+#include "runtime/colours.h"
+#include "runtime/key_codes.h"
 #include "runtime/number_format.h"
 #include "runtime/strings.h"
 #include "runtime/truth.h"
 
 namespace rt {
 
-// The screen. Rows and columns are counted from 1. An argument out of range is
-// reported as failure 5, "Illegal function call", with the caller's line, and
-// the operation does nothing.
+// An argument out of range is reported as failure 5, "Illegal function call",
+// with the caller's line, and the operation does nothing; an operation that
+// returns a value says what it returns then.
+
+// The screen. Rows and columns are counted from 1; colours are the indices of
+// colours.h.
 inline constexpr int SCREEN_MODE_640X480_16 = 12;  // 80 x 30 cells of 8 x 16 pixels
 
 void set_screen_mode(int mode, std::source_location where = std::source_location::current());
@@ -22,11 +27,10 @@ void set_text_colors(int foreground, int background,
                      std::source_location where = std::source_location::current());
 void clear_screen();
 void locate_cursor(int row, int column, std::source_location where = std::source_location::current());
-// Prints `text` at the cursor in the current colours; `line_end` ends the line
-// after it. The rules for column 80 and the pending wrap are Screen::print's.
+// Printing follows the contract of Screen::print, break_line_if_no_room and
+// emit_newline in runtime/screen.h: where the cursor goes, the last column and
+// its pending wrap, and scrolling.
 void print_string(const std::string& text, bool line_end);
-// Starts a new row first when `text` would run past the last column and the
-// cursor is neither in column 1 nor at a pending wrap.
 void break_line_if_no_room(const std::string& text);
 void emit_newline();
 int cursor_row();
@@ -36,7 +40,8 @@ int cursor_column();
 void copy_page(int from, int to, std::source_location where = std::source_location::current());
 
 // Keys.
-// The oldest code of the KeyEventQueue, taken out of it; 0 when it is empty.
+// The oldest code of the KeyEventQueue (key_codes.h), taken out of it;
+// KEY_CODE_NONE when it is empty.
 int read_key_event();
 // The oldest key of the TypeAheadBuffer, taken out of it, or "" when it is
 // empty: one character, or a zero byte and the scan code of an extended key.
@@ -47,13 +52,14 @@ std::string read_key_string();
 void sleep_until_key();
 
 // Time.
-// Seconds since local midnight, rounded to a multiple of `accuracy`. The
-// reading keeps growing past midnight for the rest of the run, so that time
-// differences within one run are always true.
-double time_of_day_seconds(double accuracy);
-// Paces a loop to at most `frames_per_second` passes a second on one fixed
-// grid for the whole process.
-void limit_rate(double frames_per_second);
+// Seconds since local midnight, rounded to a multiple of `accuracy` (above 0;
+// after a failure, whole milliseconds). The reading keeps growing past
+// midnight for the rest of the run, so that time differences within one run
+// are always true.
+double time_of_day_seconds(double accuracy, std::source_location where = std::source_location::current());
+// Paces a loop to at most `frames_per_second` (above 0) passes a second on one
+// fixed grid for the whole process.
+void limit_rate(double frames_per_second, std::source_location where = std::source_location::current());
 
 // Presentation.
 // Shows page 0 as drawn so far. The first call after automatic presentation
@@ -69,7 +75,7 @@ void enable_auto_display();
 void checkpoint();
 void service_statement_boundary();
 // "Press any key to continue" on the last row, one fresh key, and the end of
-// the program with exit code 0. Never returns.
+// the program with exit code EXIT_NORMAL (exit_codes.h). Never returns.
 [[noreturn]] void end_program();
 // Truth whether lower <= index <= upper. An index outside is reported as
 // failure 9, "Subscript out of range", with the caller's line.

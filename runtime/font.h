@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace rt {
@@ -12,7 +13,7 @@ inline constexpr int GLYPH_COUNT = 256;
 // Code page 437 glyphs, GLYPH_HEIGHT bytes a glyph, top row first; in each byte
 // bit 7 is the leftmost pixel. The table is generated at build time from the
 // system's console font, so no font data lives in the source tree.
-using GlyphTable = std::array<std::uint8_t, GLYPH_COUNT * GLYPH_HEIGHT>;
+using GlyphTable = std::array<std::uint8_t, static_cast<std::size_t>(GLYPH_COUNT) * GLYPH_HEIGHT>;
 extern const GlyphTable FONT_GLYPHS;
 
 inline std::uint8_t glyph_row(unsigned char code, int row) {

@@ -1,5 +1,7 @@
 #include "runtime/key_queues.h"
 
+#include "runtime/key_codes.h"
+
 namespace rt {
 
 void KeyEventQueue::push(int code) {
@@ -17,7 +19,7 @@ void KeyEventQueue::push(int code) {
 int KeyEventQueue::pop() {
   std::uint64_t read = read_.load(std::memory_order_acquire);
   for (;;) {
-    if (read == write_.load(std::memory_order_acquire)) return 0;
+    if (read == write_.load(std::memory_order_acquire)) return KEY_CODE_NONE;
     // The value is read before the claim: should the writer drop this code
     // (and later reuse its slot) meanwhile, the claim fails and we look again.
     const int code = slots_[read % SLOTS].load(std::memory_order_relaxed);

@@ -19,7 +19,7 @@ class KeyEventQueue {
   static constexpr std::size_t CAPACITY = SLOTS - 1;
 
   void push(int code);  // writer only
-  int pop();            // reader only; 0 when empty, never waits
+  int pop();            // reader only; KEY_CODE_NONE when empty, never waits
   std::size_t size() const;
   // Counts every code that has left the queue, read or dropped: lets an
   // observer tell whether the reader made progress between two looks.

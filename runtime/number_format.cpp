@@ -1,164 +1,59 @@
 #include "runtime/number_format.h"
 
-#include <bit>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
+#include <limits>
+#include <ranges>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace rt {
 
 namespace {
 
-// A whole number of any size, as base-2^32 limbs with the lowest first and no
-// high zero limbs (zero has no limbs). Only what exact rounding needs.
-class BigUnsigned {
- public:
-  explicit BigUnsigned(std::uint32_t value) {
-    if (value != 0) {
-      limbs_.push_back(value);
-    }
-  }
+// Enough fractional digits for the exact decimal value of every float: the
+// smallest denormal, 2^-149, has 149 of them, and no float has more.
+constexpr int EXACT_FRACTION_DIGITS =
+    std::numeric_limits<float>::digits - std::numeric_limits<float>::min_exponent;
+// The whole part of the largest float has 39 digits; then the point and the fraction.
+constexpr std::size_t EXACT_TEXT_SIZE =
+    std::numeric_limits<float>::max_exponent10 + 1 + 1 + EXACT_FRACTION_DIGITS;
 
-  bool is_zero() const { return limbs_.empty(); }
-
-  void multiply(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs_) {
-      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-      limb = static_cast<std::uint32_t>(product);
-      carry = product >> 32;
-    }
-    if (carry != 0) {
-      limbs_.push_back(static_cast<std::uint32_t>(carry));
-    }
-    trim();
-  }
-
-  void add(std::uint32_t addend) {
-    std::uint64_t carry = addend;
-    for (std::size_t i = 0; i < limbs_.size() && carry != 0; ++i) {
-      const std::uint64_t sum = std::uint64_t{limbs_[i]} + carry;
-      limbs_[i] = static_cast<std::uint32_t>(sum);
-      carry = sum >> 32;
-    }
-    if (carry != 0) {
-      limbs_.push_back(static_cast<std::uint32_t>(carry));
-    }
-  }
-
-  void shift_left(unsigned bits) {
-    if (is_zero()) {
+// Adds one to a string of decimal digits.
+void increment(std::string& digits) {
+  for (char& digit : std::views::reverse(digits)) {
+    if (digit != '9') {
+      ++digit;
       return;
     }
-    const std::size_t whole = bits / 32;
-    const unsigned part = bits % 32;
-    if (part != 0) {
-      std::uint32_t carry = 0;
-      for (std::uint32_t& limb : limbs_) {
-        const std::uint32_t next_carry = limb >> (32 - part);
-        limb = (limb << part) | carry;
-        carry = next_carry;
-      }
-      if (carry != 0) {
-        limbs_.push_back(carry);
-      }
-    }
-    limbs_.insert(limbs_.begin(), whole, 0U);
+    digit = '0';
   }
-
-  void shift_right(unsigned bits) {
-    const std::size_t whole = bits / 32;
-    const unsigned part = bits % 32;
-    if (whole >= limbs_.size()) {
-      limbs_.clear();
-      return;
-    }
-    limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(whole));
-    if (part != 0) {
-      for (std::size_t i = 0; i < limbs_.size(); ++i) {
-        const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << (32 - part) : 0U;
-        limbs_[i] = (limbs_[i] >> part) | high;
-      }
-    }
-    trim();
-  }
-
-  bool bit(unsigned index) const {
-    const std::size_t limb = index / 32;
-    return limb < limbs_.size() && ((limbs_[limb] >> (index % 32)) & 1U) != 0;
-  }
-
-  // The decimal digits, without leading zeros ("0" for zero).
-  std::string decimal() const {
-    if (is_zero()) {
-      return "0";
-    }
-    constexpr std::uint32_t CHUNK = 1'000'000'000;  // nine digits at a time
-    std::vector<std::uint32_t> rest = limbs_;
-    std::string reversed;
-    while (!rest.empty()) {
-      std::uint64_t remainder = 0;
-      for (std::size_t i = rest.size(); i-- > 0;) {
-        const std::uint64_t current = (remainder << 32) | rest[i];
-        rest[i] = static_cast<std::uint32_t>(current / CHUNK);
-        remainder = current % CHUNK;
-      }
-      while (!rest.empty() && rest.back() == 0) {
-        rest.pop_back();
-      }
-      for (int digit = 0; digit < 9; ++digit) {
-        reversed.push_back(static_cast<char>('0' + remainder % 10));
-        remainder /= 10;
-        if (rest.empty() && remainder == 0) {
-          break;
-        }
-      }
-    }
-    return {reversed.rbegin(), reversed.rend()};
-  }
-
- private:
-  void trim() {
-    while (!limbs_.empty() && limbs_.back() == 0) {
-      limbs_.pop_back();
-    }
-  }
-
-  std::vector<std::uint32_t> limbs_;
-};
+  digits.insert(0, 1, '1');
+}
 
 // The decimal digits of |value| × 10^decimals rounded to a whole number,
-// halves away from zero, computed on the exact binary value of the float.
+// halves away from zero, without leading zeros ("0" for zero). The fixed
+// notation with EXACT_FRACTION_DIGITS is the float's exact value, so the
+// first digit dropped alone decides the rounding: 5 or more is at least a half.
 std::string scaled_rounded_digits(float value, int decimals) {
-  // A finite float is exactly mantissa × 2^exponent.
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const auto biased_exponent = static_cast<int>((bits >> 23) & 0xFFU);
-  std::uint32_t mantissa = bits & 0x7FFFFFU;
-  int exponent = -149;
-  if (biased_exponent != 0) {
-    mantissa |= 0x800000U;
-    exponent = biased_exponent - 150;
-  }
+  std::array<char, EXACT_TEXT_SIZE> buffer{};
+  const std::to_chars_result written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed,
+                    EXACT_FRACTION_DIGITS);
+  const std::string_view exact(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
+  const std::size_t point = exact.find('.');
+  const std::string_view fraction = exact.substr(point + 1);
+  const std::size_t kept = std::min(static_cast<std::size_t>(decimals), fraction.size());
 
-  BigUnsigned scaled(mantissa);
-  for (int i = 0; i < decimals; ++i) {
-    scaled.multiply(10);
-  }
-  if (exponent >= 0) {
-    scaled.shift_left(static_cast<unsigned>(exponent));
-  } else {
-    // Dividing by 2^s: the remainder is at least one half exactly when bit
-    // s − 1 is set, and then the magnitude rounds up.
-    const auto shift = static_cast<unsigned>(-exponent);
-    const bool round_up = scaled.bit(shift - 1);
-    scaled.shift_right(shift);
-    if (round_up) {
-      scaled.add(1);
-    }
-  }
-  return scaled.decimal();
+  std::string digits(exact.substr(0, point));
+  digits.append(fraction.substr(0, kept));
+  digits.append(static_cast<std::size_t>(decimals) - kept, '0');
+  if (kept < fraction.size() && fraction[kept] >= '5') increment(digits);
+  const std::size_t first_significant = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  return digits.substr(first_significant);
 }
 
 // One filled numeric field of `integer_positions` + '.' + `decimals` positions
@@ -181,19 +76,14 @@ std::string fill_field(float value, int integer_positions, int decimals, bool ha
   }
   const std::size_t whole_length = digits.size() - static_cast<std::size_t>(decimals);
 
-  std::string filled;
   const std::size_t used = sign.size() + whole_length;
   const auto available = static_cast<std::size_t>(integer_positions);
-  if (used > available) {
-    filled = "%";
-  } else {
-    filled.assign(available - used, ' ');
-  }
+  std::string filled = used > available ? std::string(1, '%') : std::string(available - used, ' ');
   filled += sign;
   filled.append(digits, 0, whole_length);
   if (has_point) {
     filled += '.';
-    filled.append(digits, whole_length, std::string::npos);
+    filled.append(std::string_view(digits).substr(whole_length));
   }
   return filled;
 }

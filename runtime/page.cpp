@@ -16,7 +16,7 @@ constexpr std::array<std::uint64_t, 256> make_glyph_masks() {
   for (int bits = 0; bits < 256; ++bits) {
     std::uint64_t mask = 0;
     for (int x = 0; x < 8; ++x) {
-      if (bits & (0x80 >> x)) mask |= 0xFFULL << (8 * x);
+      if ((bits & (0x80 >> x)) != 0) mask |= 0xFFULL << (8 * x);
     }
     masks[static_cast<std::size_t>(bits)] = mask;
   }

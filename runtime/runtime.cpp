@@ -4,14 +4,12 @@
 #include <cmath>
 #include <exception>
 
+#include "runtime/exit_codes.h"
+
 namespace rt {
 namespace {
 
 std::atomic<Runtime*> current_runtime{nullptr};
-
-constexpr int EXIT_NORMAL = 0;
-// The user chose to end after a failure, or the failure was critical.
-constexpr int EXIT_AFTER_FAILURE = 1;
 
 constexpr int HANDSHAKE_SLEEP_MS = 1;
 // limit_rate sleeps in short steps, so that Pause and a stop take effect
@@ -115,10 +113,6 @@ void Runtime::sleep_until_key() {
 // --- time ---
 
 double Runtime::time_of_day_seconds(double accuracy) {
-  if (!(accuracy > 0)) {
-    raise_illegal_function_call(0);
-    accuracy = 0.001;
-  }
   const auto now_ms = static_cast<double>(time_of_day_at_start_ms_ + host_.milliseconds_since_start());
   // Rounded in whole milliseconds first, so that the division by 1000 gives
   // the double nearest to the exact reading.
@@ -127,10 +121,6 @@ double Runtime::time_of_day_seconds(double accuracy) {
 }
 
 void Runtime::limit_rate(double frames_per_second) {
-  if (!(frames_per_second > 0)) {
-    raise_illegal_function_call(0);
-    return;
-  }
   const double period = 1000.0 / frames_per_second;
   auto now = static_cast<double>(host_.milliseconds_since_start());
   // The clock reads whole milliseconds while the grid keeps fractions, so

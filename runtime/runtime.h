@@ -73,7 +73,7 @@ class Runtime {
   // manual presentation, turns page 0 into a frame once more and grants it.
   void housekeeping_tick();
 
-  // --- the program thread (behind api.h) ---
+  // --- the program thread (behind api.h, which checks the arguments) ---
   Host& host() { return host_; }
   Screen& screen() { return screen_; }
   KeyEventQueue& key_events() { return key_events_; }

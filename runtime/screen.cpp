@@ -5,8 +5,6 @@ namespace {
 
 constexpr int INITIAL_COLUMNS = 80;
 constexpr int INITIAL_ROWS = 25;
-constexpr int DEFAULT_FOREGROUND = 7;
-constexpr int DEFAULT_BACKGROUND = 0;
 
 std::uint8_t colour(int index) { return static_cast<std::uint8_t>(index); }
 

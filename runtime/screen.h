@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/colours.h"
 #include "runtime/page.h"
 
 namespace rt {
@@ -21,6 +22,10 @@ namespace rt {
 // alive as long as the screen, even after a new mode has replaced it.
 class Screen {
  public:
+  // The colours of a fresh mode.
+  static constexpr int DEFAULT_FOREGROUND = COLOUR_LIGHT_GREY;
+  static constexpr int DEFAULT_BACKGROUND = COLOUR_BLACK;
+
   // The page that exists before the program chooses a mode: 80 x 25 cells.
   Screen();
 
@@ -36,8 +41,22 @@ class Screen {
   void locate(int row, int column);
   void set_scroll_region(int top_row, int bottom_row);
 
+  // Printing. Each byte of `text` is drawn as one glyph at the cursor in the
+  // current colours, and the cursor moves one column right. After a glyph in
+  // the last column the cursor goes on to the next row (emit_newline) only if
+  // more of `text` follows or `line_end` is set; otherwise it stays there with
+  // a wrap pending. The next print that has text first takes that pending
+  // line end; a print of "" with `line_end` only drops it, so that a full row
+  // followed by a line end breaks the line once. `line_end` ends the line
+  // after the text, unless the text's last glyph has just ended the row.
   void print(std::string_view text, bool line_end);
+  // Starts a new row first when `text` would run past the last column and the
+  // cursor is neither in column 1 nor at a pending wrap.
   void break_line_if_no_room(std::string_view text);
+  // The cursor to column 1 of the next row, dropping a pending wrap. On row
+  // scroll_bottom() the rows of the scrolling region move up one instead and
+  // its bottom row is blanked in the background colour; on the last row below
+  // the region the cursor stays on that row.
   void emit_newline();
 
   int cursor_row() const { return row_; }
@@ -67,8 +86,8 @@ class Screen {
   int row_ = 1;
   int column_ = 1;
   bool wrap_pending_ = false;
-  int foreground_ = 7;
-  int background_ = 0;
+  int foreground_ = DEFAULT_FOREGROUND;
+  int background_ = DEFAULT_BACKGROUND;
   int scroll_top_ = 1;
   int scroll_bottom_ = 1;
 };

@@ -7,3 +7,5 @@ RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # To test: GoogleTest and Google Benchmark, and a virtual X server with the
 # tools that type into a window and dump it.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils xauth)
+# To lint: clang-tidy 16, which parses std::source_location (scripts/lint.sh).
+LINT_PACKAGES=(clang-tidy-16)

@@ -29,7 +29,7 @@ Script game_script(const std::vector<std::string>& commands);
 void enter(Script& script, std::string_view command);
 
 struct FrameSeen {
-  std::int64_t at_ms;
+  std::int64_t at_ms = 0;
   rt::testing::ScreenText screen;
 };
 

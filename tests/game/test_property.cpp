@@ -25,7 +25,7 @@ constexpr int BURSTS_PER_STREAM = 25;
 constexpr int STREAMS_PER_LONG_GAP = 10;
 // Past the time limit. Spent on the inventory screen, whose wait lets virtual
 // time jump, rather than at the prompt, which would draw every frame of it.
-constexpr std::int64_t LONG_GAP_MS = 11 * 60 * 1000;
+constexpr std::int64_t LONG_GAP_MS = std::int64_t{11} * 60 * 1000;
 
 const std::vector<const char*>& command_words() {
   static const std::vector<const char*> words = [] {
@@ -183,12 +183,12 @@ class StreamMaker {
 // What must hold of the state whenever anyone looks.
 std::string broken_rule() {
   const float location = game::game_state.location;
-  if (!(location >= 1 && location <= 9 && std::trunc(location) == location)) {
+  if (location < 1 || location > 9 || std::trunc(location) != location) {
     return "location " + std::to_string(location);
   }
   const std::string& text = game::game_state.command_text;
   for (const char c : text) {
-    if (!((c >= 'A' && c <= 'Z') || c == ' ')) return "command_text \"" + text + "\"";
+    if ((c < 'A' || c > 'Z') && c != ' ') return "command_text \"" + text + "\"";
   }
   if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return "command_text \"" + text + "\"";
   return "";

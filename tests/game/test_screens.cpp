@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "runtime/colours.h"
 #include "tests/game/play.h"
 
 namespace game_test {
@@ -26,8 +27,8 @@ void expect_rows_from_top(const Played& played, const Rows& rows, int last_row_c
 
 void expect_colours(const Played& played, int first_row, int last_row, int foreground) {
   for (int row = first_row; row <= last_row; ++row) {
-    EXPECT_TRUE(played.screen.row_in_colours(row, foreground, game::BLACK)) << "row " << row << "\n"
-                                                                            << played.describe();
+    EXPECT_TRUE(played.screen.row_in_colours(row, foreground, rt::COLOUR_BLACK)) << "row " << row << "\n"
+                                                                                 << played.describe();
   }
 }
 
@@ -41,7 +42,7 @@ TEST(Intro, StandsOnRowsThreeToSevenUntilAKey) {
        "how you love this time of year. You notice just how quickly everyone leaves",
        "when the night comes to an end. A chill brushes past you and now it's time", "to head home."},
       LAST_ROW);
-  expect_colours(played, 1, LAST_ROW, game::LIGHT_GREY);
+  expect_colours(played, 1, LAST_ROW, rt::COLOUR_LIGHT_GREY);
 }
 
 // A lone modifier or lock key yields no key for the type-ahead buffer; the
@@ -173,14 +174,14 @@ TEST(TurnScreen, ShowsHeaderCompassHintDescriptionAndPromptAtEveryLocation) {
               "",       "If you are stuck just type HELP.",
               ""};
     rows.insert(rows.end(), c.description.begin(), c.description.end());
-    rows.push_back(">");
+    rows.emplace_back(">");
     SCOPED_TRACE("location " + std::to_string(c.location));
     // Row 2 holds the countdown whenever the editor has drawn a frame.
     EXPECT_EQ(played.screen.row(2).substr(0, 31), std::string(31, ' ')) << played.describe();
     rows[1] = played.screen.trimmed_row(2);
     expect_rows_from_top(played, rows, LAST_ROW);
     EXPECT_EQ(played.screen.row(static_cast<int>(rows.size())).substr(0, 2), "> ");
-    expect_colours(played, 1, LAST_ROW, game::LIGHT_GREY);
+    expect_colours(played, 1, LAST_ROW, rt::COLOUR_LIGHT_GREY);
   }
 }
 
@@ -228,7 +229,7 @@ TEST(InformationScreens, ShowTheirRowsFromTheTopInLightGrey) {
     SCOPED_TRACE(std::string(c.command) + " at " + std::to_string(c.location));
     ASSERT_TRUE(played.waiting()) << played.describe();
     expect_rows_from_top(played, c.rows, LAST_ROW);
-    expect_colours(played, 1, LAST_ROW, game::LIGHT_GREY);
+    expect_colours(played, 1, LAST_ROW, rt::COLOUR_LIGHT_GREY);
   }
 }
 
@@ -268,9 +269,10 @@ std::vector<std::string> then(std::vector<std::string> commands, const std::stri
 // more key press ends the program.
 TEST(Endings, ShowTheirTextAndThePromptOnTheLastRow) {
   const std::vector<EndingCase> cases{
-      {game::Ending::ENDING_HOBO_FELLED, then(route_to(9), "USE CANDY BAG"), GOOD_ENDING, game::GREEN},
-      {game::Ending::ENDING_CANDY_SURRENDERED, {"GIVE CANDY BAG"}, BAD_ENDING, game::GREEN},
-      {game::Ending::ENDING_CANDY_SURRENDERED, then(route_to(9), "GIVE CANDY BAG"), BAD_ENDING, game::GREEN},
+      {game::Ending::ENDING_HOBO_FELLED, then(route_to(9), "USE CANDY BAG"), GOOD_ENDING, rt::COLOUR_GREEN},
+      {game::Ending::ENDING_CANDY_SURRENDERED, {"GIVE CANDY BAG"}, BAD_ENDING, rt::COLOUR_GREEN},
+      {game::Ending::ENDING_CANDY_SURRENDERED, then(route_to(9), "GIVE CANDY BAG"), BAD_ENDING,
+       rt::COLOUR_GREEN},
   };
   for (const EndingCase& c : cases) {
     SCOPED_TRACE("ending " + std::to_string(static_cast<int>(c.ending)) + " after " +
@@ -308,7 +310,7 @@ TEST(Endings, QuittingLeavesTheTurnScreenWithTheCommand) {
     EXPECT_EQ(played.screen.trimmed_row(23), c.echo) << played.describe();
     EXPECT_NE(countdown_of(played.screen), "") << played.describe();
     EXPECT_EQ(played.screen.trimmed_row(LAST_ROW), END_PROMPT);
-    expect_colours(played, 1, LAST_ROW, game::LIGHT_GREY);
+    expect_colours(played, 1, LAST_ROW, rt::COLOUR_LIGHT_GREY);
 
     Script script = game_script({"W", c.typed});
     script.tap(27);

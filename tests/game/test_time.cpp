@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "runtime/colours.h"
 #include "tests/game/play.h"
 
 namespace game_test {
@@ -14,13 +14,13 @@ namespace {
 
 using rt::NamedKey;
 
-constexpr std::int64_t MINUTE_MS = 60 * 1000;
+constexpr std::int64_t MINUTE_MS = 60'000;
 constexpr std::int64_t TIME_LIMIT_MS = 10 * MINUTE_MS;
 constexpr std::int64_t INTRO_KEY_AT_MS = 1000;
 constexpr std::int64_t DEADLINE_MS = INTRO_KEY_AT_MS + TIME_LIMIT_MS;
 constexpr std::int64_t INVENTORY_AT_MS = 2000;
-constexpr std::int64_t NOON_MS = 12 * 60 * MINUTE_MS;
-constexpr std::int64_t FIVE_TO_MIDNIGHT_MS = 24 * 60 * MINUTE_MS - 5 * MINUTE_MS;
+constexpr std::int64_t NOON_MS = MINUTE_MS * 60 * 12;
+constexpr std::int64_t FIVE_TO_MIDNIGHT_MS = MINUTE_MS * 60 * 24 - 5 * MINUTE_MS;
 
 // A game that spends its time on the inventory screen and is back at the
 // prompt, whose first frame reads the clock at once, with `left_ms` to go.
@@ -50,7 +50,7 @@ void expect_time_up_screen(const Played& played) {
                                  : row == LAST_ROW ? END_PROMPT
                                                    : "";
     EXPECT_EQ(played.screen.trimmed_row(row), expected) << "row " << row << "\n" << played.describe();
-    EXPECT_TRUE(played.screen.row_in_colours(row, game::LIGHT_GREY, game::BLACK)) << "row " << row;
+    EXPECT_TRUE(played.screen.row_in_colours(row, rt::COLOUR_LIGHT_GREY, rt::COLOUR_BLACK)) << "row " << row;
   }
 }
 

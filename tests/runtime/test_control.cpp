@@ -2,10 +2,14 @@
 // reports, on the simulation host.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "runtime/api.h"
+#include "runtime/exit_codes.h"
 #include "runtime/sim/sim_host.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/screen_reader.h"
@@ -62,7 +66,7 @@ TEST(Pause, PauseAgainKeepsItAndBreakEndsIt) {
     std::string key;
     const sim::RunResult result = sim.run([&] { key = testing::poll_for_key(); });
     EXPECT_EQ(result.outcome, c.outcome) << c.name;
-    EXPECT_EQ(result.exit_code, 0) << c.name;
+    EXPECT_EQ(result.exit_code, EXIT_NORMAL) << c.name;
     EXPECT_EQ(key, c.key) << c.name;
   }
 }
@@ -77,7 +81,7 @@ TEST(Stop, ClosingTheWindowEndsAWaitWithExitCodeZero) {
     returned = true;
   });
   EXPECT_EQ(result.outcome, Outcome::EXITED);
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, EXIT_NORMAL);
   EXPECT_FALSE(returned) << "the program thread is parked, not returned to";
   EXPECT_EQ(result.elapsed_ms, 2'000);
 }
@@ -96,7 +100,7 @@ TEST(SleepUntilKey, AnyPressEndsItAndNothingLeavesTheQueues) {
   EXPECT_EQ(result.outcome, Outcome::EXITED);
   EXPECT_EQ(first, "a");
   EXPECT_EQ(codes, (std::vector<int>{'a', -'a', KEY_CODE_LEFT_SHIFT, -KEY_CODE_LEFT_SHIFT}));
-  EXPECT_EQ(sim.runtime().type_ahead().size(), 0u);
+  EXPECT_EQ(sim.runtime().type_ahead().size(), 0U);
 }
 
 TEST(EndProgram, PromptsOnTheLastRowAndEndsOnOneFreshKey) {
@@ -114,7 +118,7 @@ TEST(EndProgram, PromptsOnTheLastRowAndEndsOnOneFreshKey) {
     end_program();
   });
   EXPECT_EQ(result.outcome, Outcome::EXITED);
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, EXIT_NORMAL);
   const testing::ScreenText text = testing::read_page(sim.runtime().screen().displayed());
   EXPECT_EQ(text.trimmed_row(1), "above");
   EXPECT_EQ(text.trimmed_row(29), std::string(79, ' ') + "!");
@@ -145,13 +149,14 @@ TEST(Failures, ReportedWithNumberLineAndMessageAndAnsweredEitherWay) {
       valid = check_array_index(10, 1, 9);
       went_on = true;
     });
-    ASSERT_EQ(sim.failures_reported().size(), 1u);
+    ASSERT_EQ(sim.failures_reported().size(), 1U);
     const Failure& failure = sim.failures_reported().front();
     EXPECT_EQ(failure.number, 9);
     EXPECT_EQ(failure.message, "Subscript out of range");
     EXPECT_EQ(failure.line, line);
     EXPECT_EQ(went_on, go_on);
-    EXPECT_EQ(result.exit_code, go_on ? 0 : 1) << "ending after a failure is not a success";
+    EXPECT_EQ(result.exit_code, go_on ? EXIT_NORMAL : EXIT_AFTER_FAILURE)
+        << "ending after a failure is not a success";
     if (go_on) {
       EXPECT_EQ(valid, FALSE_VALUE);
     }
@@ -164,6 +169,120 @@ TEST(Failures, ValidIndexIsNoFailure) {
   sim.run([&] { valid = check_array_index(9, 1, 9) & check_array_index(1, 1, 9); });
   EXPECT_EQ(valid, TRUE_VALUE);
   EXPECT_TRUE(sim.failures_reported().empty());
+}
+
+// Everything an operation could change: page 0 (its pixels, size and
+// identity), which pages exist, cursor, pending wrap, colours and the clock.
+struct RuntimeState {
+  std::uint64_t page_id = 0;
+  int columns = 0;
+  int rows = 0;
+  std::vector<std::uint64_t> words;
+  std::vector<bool> pages;
+  int row = 0;
+  int column = 0;
+  bool wrap_pending = false;
+  int foreground = 0;
+  int background = 0;
+  std::int64_t now_ms = 0;
+
+  bool operator==(const RuntimeState&) const = default;
+};
+
+RuntimeState state_of(SimHost& sim) {
+  const Screen& screen = sim.runtime().screen();
+  const Page& page = screen.displayed();
+  RuntimeState state{page.id(),
+                     page.columns(),
+                     page.rows(),
+                     {},
+                     {},
+                     screen.cursor_row(),
+                     screen.cursor_column(),
+                     screen.wrap_pending(),
+                     screen.foreground(),
+                     screen.background(),
+                     sim.now_ms()};
+  for (std::size_t i = 0; i < page.word_count(); ++i) state.words.push_back(page.word(i));
+  for (int index = 0; index < Screen::PAGE_COUNT; ++index) state.pages.push_back(screen.has_page(index));
+  return state;
+}
+
+TEST(Failures, AnArgumentAnOperationCannotTakeIsFailureFiveAndChangesNothing) {
+  struct Case {
+    const char* name;
+    int line;  // of the call: on the same line as __LINE__
+    std::function<void()> call;
+  };
+  const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"screen mode 13", __LINE__, [] { set_screen_mode(13); }},
+      {"screen mode 0", __LINE__, [] { set_screen_mode(0); }},
+      {"foreground 16", __LINE__, [] { set_text_colors(COLOUR_COUNT, COLOUR_BLACK); }},
+      {"foreground -1", __LINE__, [] { set_text_colors(-1, COLOUR_BLACK); }},
+      {"background 16", __LINE__, [] { set_text_colors(COLOUR_WHITE, COLOUR_COUNT); }},
+      {"background -1", __LINE__, [] { set_text_colors(COLOUR_WHITE, -1); }},
+      {"row 0", __LINE__, [] { locate_cursor(0, 1); }},
+      {"row 31", __LINE__, [] { locate_cursor(31, 1); }},
+      {"column 0", __LINE__, [] { locate_cursor(1, 0); }},
+      {"column 81", __LINE__, [] { locate_cursor(1, 81); }},
+      {"from page 8", __LINE__, [] { copy_page(Screen::PAGE_COUNT, 0); }},
+      {"to page 8", __LINE__, [] { copy_page(0, Screen::PAGE_COUNT); }},
+      {"from page -1", __LINE__, [] { copy_page(-1, 0); }},
+      {"to page -1", __LINE__, [] { copy_page(0, -1); }},
+      {"from a page never made", __LINE__, [] { copy_page(3, 0); }},
+      {"accuracy 0", __LINE__, [] { time_of_day_seconds(0); }},
+      {"accuracy -0.5", __LINE__, [] { time_of_day_seconds(-0.5); }},
+      {"accuracy NaN", __LINE__, [&] { time_of_day_seconds(not_a_number); }},
+      {"rate 0", __LINE__, [] { limit_rate(0); }},
+      {"rate -30", __LINE__, [] { limit_rate(-30); }},
+      {"rate NaN", __LINE__, [&] { limit_rate(not_a_number); }},
+  };
+  for (const Case& c : cases) {
+    SimHost sim;
+    RuntimeState before;
+    RuntimeState after;
+    const sim::RunResult result = sim.run([&] {
+      // A screen with something on every count: a mode, colours, text, a
+      // cursor in the middle, a second page and a pacing grid.
+      set_screen_mode(SCREEN_MODE_640X480_16);
+      set_text_colors(COLOUR_YELLOW, COLOUR_BLUE);
+      clear_screen();
+      print_string("before", false);
+      copy_page(0, 2);
+      locate_cursor(5, 7);
+      limit_rate(30);
+      before = state_of(sim);
+      c.call();
+      after = state_of(sim);
+    });
+    ASSERT_EQ(sim.failures_reported().size(), 1U) << c.name;
+    const Failure& failure = sim.failures_reported().front();
+    EXPECT_EQ(failure.number, ERROR_ILLEGAL_FUNCTION_CALL) << c.name;
+    EXPECT_EQ(failure.message, "Illegal function call") << c.name;
+    EXPECT_EQ(failure.line, c.line) << c.name;
+    EXPECT_TRUE(before == after) << c.name;
+    EXPECT_EQ(result.exit_code, EXIT_NORMAL) << c.name << ": the program went on to its end";
+  }
+}
+
+TEST(Failures, ARefusedAccuracyReadsWholeMillisecondsAndARefusedRateStartsNoGrid) {
+  SimHost sim;
+  double reading = 0;
+  std::int64_t after_refused_rate = 0;
+  std::int64_t after_first_rate = 0;
+  sim.run([&] {
+    sim.sleep_milliseconds(1'234);
+    reading = time_of_day_seconds(-1);
+    limit_rate(0);
+    after_refused_rate = sim.now_ms();
+    limit_rate(10);  // the first call of a grid lets the frame through at once
+    after_first_rate = sim.now_ms();
+  });
+  EXPECT_EQ(sim.failures_reported().size(), 2U);
+  EXPECT_EQ(reading, 43'201.234) << "noon, and 1.234 s";
+  EXPECT_EQ(after_refused_rate, 1'234);
+  EXPECT_EQ(after_first_rate, 1'234);
 }
 
 TEST(Clock, ReadsWholeMillisecondsAndKeepsGrowingPastMidnight) {

@@ -7,12 +7,12 @@
 #include <regex>
 #include <string>
 
+#include "runtime/exit_codes.h"
 #include "tests/window/window_test.h"
 
 namespace rt::testing::x {
 namespace {
 
-constexpr int EXIT_AFTER_FAILURE = 1;
 constexpr int LAST_ROW = 30;
 
 auto shows(const std::string& text) {

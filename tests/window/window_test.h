@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/exit_codes.h"
 #include "tests/window/x_session.h"
 
 namespace rt::testing::x {
-
-inline constexpr int EXIT_NORMAL = 0;
 
 struct TextPlace {
   int row = 0;  // counted from 1
@@ -47,7 +46,7 @@ class WindowTest : public ::testing::Test {
 
   // The first screen that satisfies `wanted`; a failure that shows the last
   // screen when none did.
-  ScreenText wait_for(const std::function<bool(const ScreenText&)>& wanted, const std::string& what) {
+  ScreenText wait_for(const std::function<bool(const ScreenText&)>& wanted, const std::string& what) const {
     const ScreenWait wait = wait_for_screen(window_, wanted);
     EXPECT_TRUE(wait.found) << "waiting for " << what << ", the window shows:\n" << wait.screen.to_string();
     return wait.screen;
