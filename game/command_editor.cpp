@@ -34,6 +34,8 @@ bool is_typed_character(float key_code) {
   return in_range(key_code, 'A', 'Z') || in_range(key_code, 'a', 'z') || key_code == KEY_SPACE;
 }
 
+}  // namespace
+
 // Unpaced passes of three reads: one code, then two keys of the type-ahead
 // buffer, the second of which tells whether that buffer is empty. It ends in
 // the first pass that found both queues empty.
@@ -47,6 +49,8 @@ void flush_key_queues() {
     queues_empty = rt::truth(key_code == NO_KEY) & buffer_empty;
   } while (!rt::holds(queues_empty));
 }
+
+namespace {
 
 // The typed text after one key code: Backspace takes the last character off,
 // a letter or a space is added (a letter as a capital), anything else changes

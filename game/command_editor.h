@@ -19,6 +19,10 @@ inline constexpr double CLOCK_ACCURACY = 0.001;
 // taken. Ends the game instead when the time runs out.
 std::string read_command_with_timer();
 
+// Empties both key queues in unpaced passes, so that nothing typed before the
+// prompt reaches the command. Never waits for a key.
+void flush_key_queues();
+
 // The countdown's text for `time_left` seconds (a clock difference, in
 // extended precision): the whole minutes, truncated toward zero, and the
 // seconds beyond them, each stored as a single float and filled into

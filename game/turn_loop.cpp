@@ -84,12 +84,16 @@ void print_rows(Lines rows) {
   }
 }
 
+}  // namespace
+
 // Takes one key from the type-ahead buffer, waiting for it if there is none.
 void wait_for_key() {
   do {
     rt::checkpoint();
   } while (rt::read_key_string().empty());
 }
+
+namespace {
 
 // Discards every queued key first, so that only a key pressed from now on
 // ends the wait.
@@ -196,6 +200,8 @@ void draw_compass() {
   }
 }
 
+}  // namespace
+
 // Clears the screen and draws rows 1 to 19: header, compass, hint.
 void draw_turn_screen() {
   rt::clear_screen();
@@ -217,6 +223,8 @@ void draw_turn_screen() {
   print_line("If you are stuck just type HELP.");
   print_empty_line();
 }
+
+namespace {
 
 // The first key press, of any kind, only ends the sleep; the discard then
 // throws it away with the command's keys, so a second key is needed.

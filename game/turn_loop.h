@@ -27,4 +27,10 @@ inline constexpr CommandWords<1> CMD_GIVE_CANDY_BAG{"GIVE CANDY BAG"};
 // run-time's end of the program. Starts from a fresh state every time.
 void run_game();
 
+// Takes one key from the type-ahead buffer, waiting for it if there is none.
+void wait_for_key();
+
+// Clears the screen and draws rows 1 to 19: header, compass, hint.
+void draw_turn_screen();
+
 }  // namespace game
