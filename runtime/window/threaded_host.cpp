@@ -23,6 +23,7 @@ std::int64_t local_time_of_day_ms() {
 bool FailureDesk::ask(FailureBox box) {
   box_ = std::move(box);
   state_.store(WAITING, std::memory_order_release);
+  window_.notify();
   state_.wait(WAITING, std::memory_order_acquire);
   const bool yes = state_.load(std::memory_order_acquire) == ANSWERED_YES;
   state_.store(IDLE, std::memory_order_release);
@@ -57,6 +58,11 @@ void ThreadedHost::yield() {
   // the kernel's timer slack has passed (some tens of microseconds).
   timespec zero{};
   nanosleep(&zero, nullptr);
+}
+
+void ThreadedHost::show_frame(const Frame& frame) {
+  frames_.post(frame);
+  window_wakeup_.notify();
 }
 
 bool ThreadedHost::ask_continue_after_failure(const Failure& failure) {

@@ -74,7 +74,7 @@ class Observer {
     XImage* image = XGetImage(display_, window_, 0, top, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return std::nullopt;
-    rt::Frame frame{attributes.width, height, {}};
+    rt::Frame frame{attributes.width, height, {}, {}};
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < attributes.width; ++x) {
         frame.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(XGetPixel(image, x, y)));

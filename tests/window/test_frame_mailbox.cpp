@@ -12,7 +12,7 @@ namespace rt::window {
 namespace {
 
 Frame uniform_frame(int width, int height, std::uint32_t value) {
-  Frame frame{width, height, {}};
+  Frame frame{width, height, {}, {}};
   frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), value);
   return frame;
 }
