@@ -23,6 +23,27 @@ void copy_changed_rows(const Frame& from, Frame& to) {
   }
 }
 
+std::vector<RowRun> rows_to_redraw(const Frame& picture, std::vector<std::uint64_t>& shown) {
+  const std::vector<std::uint64_t>& stamps = picture.row_stamps;
+  const auto rows = static_cast<std::size_t>(picture.text_rows());
+  if (stamps.empty() || shown.size() != stamps.size()) {
+    shown = stamps;
+    if (rows == 0) return {};
+    return {{0, rows}};
+  }
+  std::vector<RowRun> runs;
+  for (std::size_t row = 0; row < stamps.size(); ++row) {
+    if (stamps[row] == shown[row]) continue;
+    shown[row] = stamps[row];
+    if (!runs.empty() && runs.back().first + runs.back().count == row) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({row, 1});
+    }
+  }
+  return runs;
+}
+
 Frame& FrameMailbox::back() {
   Frame& back = buffers_[back_];
   // The buffer posted last is the middle one or the window's: both only read

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "runtime/frame.h"
 
@@ -54,5 +56,17 @@ class FrameMailbox {
 
 // Makes `to` show `from`, copying only the text rows whose stamps differ.
 void copy_changed_rows(const Frame& from, Frame& to);
+
+// A run of text rows, counted from 0.
+struct RowRun {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  friend bool operator==(const RowRun&, const RowRun&) = default;
+};
+// The runs of text rows of `picture` whose stamps differ from `shown`, the
+// stamps of what a window shows, which then become picture's: nothing for a
+// frame whose rows did not change, every row when `shown` has another number
+// of rows or `picture` has no stamps.
+std::vector<RowRun> rows_to_redraw(const Frame& picture, std::vector<std::uint64_t>& shown);
 
 }  // namespace rt::window

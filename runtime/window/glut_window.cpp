@@ -187,33 +187,20 @@ void paint_whole(const Frame& picture, bool stamps_hold) {
 // countdown and the echo, a fifteenth of the picture, which keeps an idle
 // prompt cheap also where OpenGL is rendered in software.
 void paint_changes(const Frame& picture) {
-  const std::vector<std::uint64_t>& stamps = picture.row_stamps;
-  std::vector<std::uint64_t>& shown = state.shown_stamps;
-  if (Size{picture.width, picture.height} != state.shown || stamps.empty() || shown.size() != stamps.size()) {
+  if (Size{picture.width, picture.height} != state.shown || picture.row_stamps.empty() ||
+      state.shown_stamps.size() != picture.row_stamps.size()) {
     paint_whole(picture, true);
     return;
   }
-  const int row_height = static_cast<int>(Frame::ROW_HEIGHT);
-  const std::size_t rows = stamps.size();
-  std::size_t run_start = 0;
-  bool in_run = false;
-  bool painted = false;
-  for (std::size_t row = 0; row <= rows; ++row) {
-    const bool changed = row < rows && stamps[row] != shown[row];
-    if (changed) {
-      shown[row] = stamps[row];
-      if (!in_run) run_start = row;
-      in_run = true;
-    } else if (in_run) {
-      const int first = static_cast<int>(run_start) * row_height;
-      const int count = static_cast<int>(row - run_start) * row_height;
-      paint_rows(picture, first, count);
-      push_rows(first, count);
-      in_run = false;
-      painted = true;
-    }
+  const std::vector<RowRun> runs = rows_to_redraw(picture, state.shown_stamps);
+  const auto row_height = static_cast<int>(Frame::ROW_HEIGHT);
+  for (const RowRun& run : runs) {
+    const int first = static_cast<int>(run.first) * row_height;
+    const int count = static_cast<int>(run.count) * row_height;
+    paint_rows(picture, first, count);
+    push_rows(first, count);
   }
-  if (painted) finish_painting();
+  if (!runs.empty()) finish_painting();
 }
 
 const Frame& with_box(const Frame& frame, const FailureBox& box) {
