@@ -144,11 +144,25 @@ void on_mouse(int button, int button_state, int x, int y) {
 // Rows [first_row, first_row + row_count) of the picture, at the same rows
 // of the window. The projection puts (0, 0) at the top left; with the zoom of
 // -1 the rows go downwards from there, top row first.
-void paint_rows(const Frame& picture, int first_row, int row_count) {
-  state.drawn_since_swap = true;
+void draw_pixels(const Frame& picture, int first_row, int row_count) {
   glPixelStorei(GL_UNPACK_SKIP_ROWS, first_row);
   glRasterPos2i(0, first_row);
   glDrawPixels(picture.width, row_count, GL_BGRA, GL_UNSIGNED_BYTE, picture.pixels.data());
+}
+
+// Mesa keeps a texture of each of the last few images drawn from their first
+// row, to draw them again faster; the picture changes every time, so those
+// are only memory, a frame's worth each for whole pictures. Drawn from its
+// second text row on, an image is not kept.
+void paint_rows(const Frame& picture, int first_row, int row_count) {
+  state.drawn_since_swap = true;
+  const auto row_height = static_cast<int>(Frame::ROW_HEIGHT);
+  if (first_row == 0 && row_count > row_height) {
+    draw_pixels(picture, 0, row_height);
+    first_row = row_height;
+    row_count -= row_height;
+  }
+  draw_pixels(picture, first_row, row_count);
 }
 
 // Shows rows drawn into the back buffer: only they go to the X server. GLX
