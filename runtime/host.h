@@ -70,6 +70,12 @@ class Host {
   // never on two threads at once. `frame` is valid only during the call.
   virtual void show_frame(const Frame& frame) = 0;
 
+  // Where the next frame may be built, so that show_frame need not copy it:
+  // a frame that shows the last frame shown in every text row whose stamp
+  // matches. Null, the default: the run-time builds into a frame of its own.
+  // Called right before show_frame, on the same thread.
+  virtual Frame* frame_to_fill() { return nullptr; }
+
   // Shows a failure and asks whether the program should go on with its next
   // statement. Blocks until the user has answered.
   virtual bool ask_continue_after_failure(const Failure& failure) = 0;

@@ -154,7 +154,15 @@ void Runtime::limit_rate(double frames_per_second) {
 
 // --- presentation ---
 
-void Runtime::publish_frame() { host_.show_frame(frames_.build(screen_.displayed())); }
+void Runtime::publish_frame() {
+  const Page& page = screen_.displayed();
+  if (Frame* frame = host_.frame_to_fill()) {
+    frames_.build_into(page, *frame);
+    host_.show_frame(*frame);
+  } else {
+    host_.show_frame(frames_.build(page));
+  }
+}
 
 void Runtime::housekeeping_tick() {
   switch (presentation()) {

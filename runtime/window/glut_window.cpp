@@ -4,14 +4,21 @@
 // always the size of the newest frame (640 x 400 before the program sets its
 // screen mode, 640 x 480 after); other sizes are refused by resizing it back.
 // Frames are drawn with glDrawPixels (OpenGL 1.x, BGRA bytes, one window pixel
-// per frame pixel) into a single-buffered window: a new frame redraws only the
-// text rows in which it differs from what is shown, an exposure the whole
-// picture. Keys from the keyboard, special and their
-// release callbacks go to the run-time's one key translation; the keys that
-// freeglut does not report come from the second X connection, drained here so
-// that the window thread stays the key queues' only writer. Failure boxes are
-// drawn over the frame and answered with keys or the left mouse button.
-// Closing the window ends the process at once with exit code 0.
+// per frame pixel) straight from the frame mailbox: a new frame redraws only
+// the text rows whose stamps differ from what is shown, an exposure the whole
+// picture. Where GLX_MESA_copy_sub_buffer is offered, the rows are drawn into
+// the back buffer, which keeps the picture, and only they are copied to the
+// window; elsewhere they are drawn into the front buffer. Keys from the
+// keyboard, special and their release callbacks go to the run-time's one key
+// translation; the keys that freeglut does not report come from the second X
+// connection, drained here so that the window thread stays the key queues'
+// only writer. Failure boxes are drawn over the frame and answered with keys
+// or the left mouse button. Closing the window ends the process at once with
+// exit code 0.
+//
+// The thread sleeps in poll() on freeglut's connection, the second connection
+// and the host's wakeup until one of them has something, so that an idle
+// window costs nothing and keys are read the moment they arrive.
 //
 // Lacks: full screen, scaling of the picture, mouse input for the program,
 // menus, and more than one window.
@@ -21,11 +28,14 @@
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/palette.h"
 #include "runtime/window/glut_keys.h"
@@ -35,13 +45,7 @@ namespace {
 
 constexpr int INITIAL_WIDTH = 1024;
 constexpr int INITIAL_HEIGHT = 552;
-// freeglut sleeps in select() with no timeout while no timer is pending, so a
-// timer always runs: it is how this thread notices new frames, failure boxes,
-// the second connection's keys and the end. 5 ms keeps Pause's delay short.
-constexpr int TICK_MS = 5;
 const char* const WINDOW_TITLE = "Untitled";
-// New frames are compared with what the window shows a text row at a time.
-constexpr std::size_t BAND_HEIGHT = Page::CELL_HEIGHT;
 
 struct Size {
   int width = 0;
@@ -57,11 +61,31 @@ struct WindowThread {
   Size wanted{INITIAL_WIDTH, INITIAL_HEIGHT};
   Size actual{INITIAL_WIDTH, INITIAL_HEIGHT};
   int window = 0;
+  Display* display = nullptr;  // freeglut's connection
+  GLXDrawable drawable = 0;
+  // Null where the extension is missing: then the window is drawn in its
+  // front buffer.
+  PFNGLXCOPYSUBBUFFERMESAPROC copy_sub_buffer = nullptr;
+  // Set whenever freeglut was handed work (a redisplay, a new size) that only
+  // its next round of event processing does.
+  bool glut_work = false;
+  // Whether the buffers were made or drawn in since they were last swapped,
+  // and so have the window's size as it was then. Making the context current
+  // on the new window made them.
+  bool drawn_since_swap = true;
   bool box_on_view = false;
-  Frame shown;      // what the window shows
-  Frame composite;  // the frame with a failure box drawn on it
+  // What the window shows: the size and the row stamps of the frame drawn
+  // last, none while a failure box stands over it.
+  Size shown;
+  std::vector<std::uint64_t> shown_stamps;
+  Frame composite;  // the frame with a failure box drawn on it, only while one is open
 };
 WindowThread state;
+
+void redisplay() {
+  glutPostRedisplay();
+  state.glut_work = true;
+}
 
 void on_glut_error(const char* format, va_list arguments) {
   std::fputs("freeglut: ", stderr);
@@ -86,7 +110,7 @@ void deliver(const KeyStroke& stroke) {
     runtime.request_stop();
   } else if (const std::optional<bool> answer = box->answer_for_key(stroke)) {
     failures.answer(*answer);
-    glutPostRedisplay();
+    redisplay();
   }
 }
 
@@ -110,67 +134,87 @@ void on_mouse(int button, int button_state, int x, int y) {
   FailureDesk& failures = state.parts->host.failures();
   const FailureBox* box = failures.open_box();
   if (box == nullptr) return;
-  const Frame& shown = state.shown;
+  const Size shown = state.shown;
   if (const std::optional<bool> answer = box->answer_for_click(shown.width, shown.height, x, y)) {
     failures.answer(*answer);
-    glutPostRedisplay();
+    redisplay();
   }
 }
 
 // Rows [first_row, first_row + row_count) of the picture, at the same rows
 // of the window. The projection puts (0, 0) at the top left; with the zoom of
 // -1 the rows go downwards from there, top row first.
-void paint_rows(const Frame& picture, int first_row, int row_count) {
+void draw_pixels(const Frame& picture, int first_row, int row_count) {
   glPixelStorei(GL_UNPACK_SKIP_ROWS, first_row);
   glRasterPos2i(0, first_row);
   glDrawPixels(picture.width, row_count, GL_BGRA, GL_UNSIGNED_BYTE, picture.pixels.data());
 }
 
+// Mesa keeps a texture of each of the last few images drawn from their first
+// row, to draw them again faster; the picture changes every time, so those
+// are only memory, a frame's worth each for whole pictures. Drawn from its
+// second text row on, an image is not kept.
+void paint_rows(const Frame& picture, int first_row, int row_count) {
+  state.drawn_since_swap = true;
+  const auto row_height = static_cast<int>(Frame::ROW_HEIGHT);
+  if (first_row == 0 && row_count > row_height) {
+    draw_pixels(picture, 0, row_height);
+    first_row = row_height;
+    row_count -= row_height;
+  }
+  draw_pixels(picture, first_row, row_count);
+}
+
+// Shows rows drawn into the back buffer: only they go to the X server. GLX
+// counts rows from the bottom of the window.
+void push_rows(int first_row, int row_count) {
+  if (state.copy_sub_buffer == nullptr) return;
+  state.copy_sub_buffer(state.display, state.drawable, 0, state.actual.height - first_row - row_count,
+                        state.actual.width, row_count);
+}
+
+// Makes what was drawn visible where it is drawn in the front buffer.
+void finish_painting() {
+  if (state.copy_sub_buffer == nullptr) glFlush();
+}
+
 // The whole picture, for a window whose contents are lost or stale.
-void paint_whole(const Frame& picture) {
+void paint_whole(const Frame& picture, bool stamps_hold) {
   const Size size{picture.width, picture.height};
-  if (size != state.actual) glClear(GL_COLOR_BUFFER_BIT);
+  if (size != state.actual) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    state.drawn_since_swap = true;
+  }
   if (!picture.pixels.empty()) paint_rows(picture, 0, picture.height);
-  glFlush();
-  state.shown = picture;
+  push_rows(0, state.actual.height);
+  finish_painting();
+  state.shown = size;
+  if (stamps_hold) {
+    state.shown_stamps = picture.row_stamps;
+  } else {
+    state.shown_stamps.clear();
+  }
 }
 
-bool band_differs(const Frame& picture, const Frame& shown, std::size_t band) {
-  const auto first =
-      static_cast<std::ptrdiff_t>(band * BAND_HEIGHT * static_cast<std::size_t>(picture.width));
-  const auto length = static_cast<std::ptrdiff_t>(BAND_HEIGHT * static_cast<std::size_t>(picture.width));
-  return !std::equal(picture.pixels.begin() + first, picture.pixels.begin() + first + length,
-                     shown.pixels.begin() + first);
-}
-
-// A new frame over the one on view: only the text rows that changed are
-// drawn, each run of them with one call. At the prompt that is the countdown
-// and the echo, a fifteenth of the picture, which keeps an idle prompt cheap
-// also where OpenGL is rendered in software.
+// A new frame over the one on view: only the text rows whose stamps changed
+// are drawn, each run of them with one call. At the prompt that is the
+// countdown and the echo, a fifteenth of the picture, which keeps an idle
+// prompt cheap also where OpenGL is rendered in software.
 void paint_changes(const Frame& picture) {
-  Frame& shown = state.shown;
-  if (picture.width != shown.width || picture.height != shown.height || picture.height % BAND_HEIGHT != 0) {
-    paint_whole(picture);
+  if (Size{picture.width, picture.height} != state.shown || picture.row_stamps.empty() ||
+      state.shown_stamps.size() != picture.row_stamps.size()) {
+    paint_whole(picture, true);
     return;
   }
-  const std::size_t bands = static_cast<std::size_t>(picture.height) / BAND_HEIGHT;
-  const std::size_t band_pixels = BAND_HEIGHT * static_cast<std::size_t>(picture.width);
-  std::size_t run_start = 0;
-  bool in_run = false;
-  for (std::size_t band = 0; band <= bands; ++band) {
-    const bool changed = band < bands && band_differs(picture, shown, band);
-    if (changed) {
-      std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(band * band_pixels), band_pixels,
-                  shown.pixels.begin() + static_cast<std::ptrdiff_t>(band * band_pixels));
-      if (!in_run) run_start = band;
-      in_run = true;
-    } else if (in_run) {
-      paint_rows(picture, static_cast<int>(run_start * BAND_HEIGHT),
-                 static_cast<int>((band - run_start) * BAND_HEIGHT));
-      in_run = false;
-    }
+  const std::vector<RowRun> runs = rows_to_redraw(picture, state.shown_stamps);
+  const auto row_height = static_cast<int>(Frame::ROW_HEIGHT);
+  for (const RowRun& run : runs) {
+    const int first = static_cast<int>(run.first) * row_height;
+    const int count = static_cast<int>(run.count) * row_height;
+    paint_rows(picture, first, count);
+    push_rows(first, count);
   }
-  glFlush();
+  if (!runs.empty()) finish_painting();
 }
 
 const Frame& with_box(const Frame& frame, const FailureBox& box) {
@@ -178,7 +222,7 @@ const Frame& with_box(const Frame& frame, const FailureBox& box) {
   if (state.composite.pixels.empty()) {
     // No frame yet: the box stands on a black screen of the window's size.
     const Size size = state.actual;
-    state.composite = {size.width, size.height, {}};
+    state.composite = {size.width, size.height, {}, {}};
     state.composite.pixels.assign(
         static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), PALETTE[0]);
   }
@@ -186,13 +230,52 @@ const Frame& with_box(const Frame& frame, const FailureBox& box) {
   return state.composite;
 }
 
+// Mesa's software rasteriser learns a new window size only from a buffer
+// swap, which copy_sub_buffer is not: without one it would go on drawing and
+// copying at the old size. So before the window is resized the back buffer
+// is swapped once, while it still has the window's size; it holds the
+// picture on view, so the swap shows nothing new. Nothing is drawn until the
+// new size has come back, and then the buffers are made at that size. Buffers
+// not drawn in since the last swap are made afresh anyway, and a second swap
+// could meet a window that is already smaller than they are.
+void before_resize() {
+  if (state.copy_sub_buffer == nullptr || !state.drawn_since_swap) return;
+  glXSwapBuffers(state.display, state.drawable);
+  state.drawn_since_swap = false;
+}
+
+// A frame of another size than the window's first resizes the window; the
+// new size brings a redisplay of its own. True while the window is not at
+// the frame's size, when nothing is to be painted.
+bool follow_frame_size(const Frame& frame) {
+  const Size size{frame.width, frame.height};
+  if (frame.pixels.empty()) return false;
+  if (size != state.wanted) {
+    state.wanted = size;
+    before_resize();
+    glutReshapeWindow(size.width, size.height);
+    state.glut_work = true;
+  }
+  return size != state.actual;
+}
+
 // Called for every exposure of the window as well as for the redraws asked
-// for here, which freeglut does not tell apart: always the whole picture.
+// for here, which freeglut does not tell apart: always the whole picture, of
+// the newest frame there is. A frame that first resizes the window is painted
+// once, at its size, when the resize comes back.
 void on_display() {
-  const Frame& frame = state.parts->host.frames().latest();
+  FrameMailbox& frames = state.parts->host.frames();
+  frames.take();
+  const Frame& frame = frames.latest();
+  if (follow_frame_size(frame)) return;
   const FailureBox* box = state.parts->host.failures().open_box();
   state.box_on_view = box != nullptr;
-  paint_whole(box == nullptr ? frame : with_box(frame, *box));
+  if (box == nullptr) {
+    state.composite = Frame{};  // frees it
+    paint_whole(frame, true);
+  } else {
+    paint_whole(with_box(frame, *box), false);
+  }
 }
 
 void on_reshape(int width, int height) {
@@ -204,8 +287,14 @@ void on_reshape(int width, int height) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   // The user cannot resize the window: any other size is answered by
-  // resizing it back to the screen's.
-  if (state.actual != state.wanted) glutReshapeWindow(state.wanted.width, state.wanted.height);
+  // resizing it back to the screen's. A window that shrank gets no exposure,
+  // and its back buffer is new: it is painted afresh.
+  if (state.actual != state.wanted) {
+    glutReshapeWindow(state.wanted.width, state.wanted.height);
+    state.glut_work = true;
+  } else {
+    redisplay();
+  }
 }
 
 void on_close() {
@@ -215,34 +304,51 @@ void on_close() {
   glutLeaveMainLoop();
 }
 
-void follow_frame_size(const Frame& frame) {
-  const Size size{frame.width, frame.height};
-  if (size == state.wanted) return;
-  state.wanted = size;
-  glutReshapeWindow(size.width, size.height);
-}
-
-void on_tick(int) {
-  if (state.window_gone) return;
-  if (state.parts->end.exit_code()) {
-    glutLeaveMainLoop();
-    return;
-  }
+// What the other threads handed over since the last look: keys from the
+// second connection, a failure box opened or closed, a new frame.
+void look_for_work() {
   state.parts->keys.drain(deliver);
   FrameMailbox& frames = state.parts->host.frames();
   const bool box_open = state.parts->host.failures().open_box() != nullptr;
   if (box_open != state.box_on_view) {
-    glutPostRedisplay();
+    redisplay();
   } else if (frames.take()) {
-    follow_frame_size(frames.latest());
+    if (follow_frame_size(frames.latest())) return;
     if (box_open) {
-      glutPostRedisplay();
+      redisplay();
     } else {
       glutSetWindow(state.window);
       paint_changes(frames.latest());
     }
   }
-  glutTimerFunc(TICK_MS, on_tick, 0);
+}
+
+// freeglut's connection may hold events that Xlib has read already (any round
+// trip reads them), which poll() would not see.
+bool glut_events_queued() { return XPending(state.display) > 0; }
+
+void run_event_loop() {
+  Wakeup& wakeup = state.parts->host.window_wakeup();
+  std::array<pollfd, 3> sources{{{ConnectionNumber(state.display), POLLIN, 0},
+                                 {state.parts->keys.fd(), POLLIN, 0},
+                                 {wakeup.fd(), POLLIN, 0}}};
+  for (;;) {
+    // Emptied before looking, so that whatever is handed over while we look
+    // wakes the next poll.
+    wakeup.clear();
+    look_for_work();
+    do {
+      state.glut_work = false;
+      glutMainLoopEvent();
+    } while (state.glut_work && !state.window_gone);
+    if (state.window_gone || state.parts->end.exit_code()) return;
+    if (glut_events_queued()) continue;
+    // The key connection was drained above; whatever comes now is on its socket.
+    if (poll(sources.data(), sources.size(), -1) < 0 && errno != EINTR) {
+      std::perror("poll");
+      _exit(state.error_exit_code);
+    }
+  }
 }
 
 void register_callbacks() {
@@ -254,7 +360,27 @@ void register_callbacks() {
   glutSpecialUpFunc(on_special_up);
   glutMouseFunc(on_mouse);
   glutCloseFunc(on_close);
-  glutTimerFunc(TICK_MS, on_tick, 0);
+}
+
+bool offers_extension(const char* extensions, const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (const char* at = extensions; at != nullptr && (at = std::strstr(at, name)) != nullptr; at += length) {
+    const bool starts = at == extensions || at[-1] == ' ';
+    const bool ends = at[length] == ' ' || at[length] == '\0';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// Rows copied from the back buffer where the server and library offer it,
+// else every drawing goes to the front buffer, as in a single-buffered window.
+void choose_buffer() {
+  const char* extensions = glXQueryExtensionsString(state.display, DefaultScreen(state.display));
+  if (offers_extension(extensions, "GLX_MESA_copy_sub_buffer")) {
+    state.copy_sub_buffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+  }
+  glDrawBuffer(state.copy_sub_buffer != nullptr ? GL_BACK : GL_FRONT);
 }
 
 void prepare_drawing() {
@@ -268,7 +394,10 @@ void prepare_drawing() {
 bool ProcessEnd::claim(int exit_code) {
   int expected = NOT_YET;
   const bool claimed = code_.compare_exchange_strong(expected, exit_code, std::memory_order_acq_rel);
-  if (claimed) code_.notify_all();
+  if (claimed) {
+    code_.notify_all();
+    window_.notify();
+  }
   return claimed;
 }
 
@@ -291,10 +420,11 @@ void start_glut(int exit_code) {
 
 int run_glut_window(const WindowParts& parts) {
   state.parts = &parts;
-  // Single-buffered: the window keeps what was drawn, so that a frame costs
-  // only its changed rows. Each run of rows is drawn whole from a finished
-  // frame, so the window never shows half a row.
-  glutInitDisplayMode(GLUT_RGBA | GLUT_SINGLE);
+  // Double-buffered, and the buffers never swapped: the back buffer keeps the
+  // picture, so that a frame costs only its changed rows, and each run of rows
+  // is drawn whole from a finished frame before it is copied to the window,
+  // so that the window never shows half a row.
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
   state.window = glutCreateWindow(WINDOW_TITLE);
   register_callbacks();
@@ -303,13 +433,18 @@ int run_glut_window(const WindowParts& parts) {
   // The new window's context is current: its connection and window are the
   // ones freeglut uses. Detectable auto-repeat gives one press per repeat
   // and a single release, instead of a false release before every press.
-  Display* display = glXGetCurrentDisplay();
-  XkbSetDetectableAutoRepeat(display, True, nullptr);
+  state.display = glXGetCurrentDisplay();
+  state.drawable = glXGetCurrentDrawable();
+  choose_buffer();
+  XkbSetDetectableAutoRepeat(state.display, True, nullptr);
   // The second connection names the window, so it must exist on the server.
-  XSync(display, False);
-  parts.keys.watch(glXGetCurrentDrawable());
+  XSync(state.display, False);
+  parts.keys.watch(state.drawable);
 
-  glutMainLoop();
+  run_event_loop();
+  // As glutMainLoop does when it returns: freeglut takes its window and
+  // connection down here, on its own thread.
+  glutExit();
   return parts.end.exit_code().value_or(0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "runtime/runtime.h"
 #include "runtime/window/threaded_host.h"
+#include "runtime/window/wakeup.h"
 #include "runtime/window/x_key_watcher.h"
 
 namespace rt::window {
@@ -14,6 +15,8 @@ namespace rt::window {
 // was stopped, the window thread when the window is closed.
 class ProcessEnd {
  public:
+  // `window` is woken by the claim, so that the window thread ends at once.
+  explicit ProcessEnd(Wakeup& window) : window_(window) {}
   // False when the end was claimed already; the first claim's code stands.
   bool claim(int exit_code);
   std::optional<int> exit_code() const;
@@ -22,6 +25,7 @@ class ProcessEnd {
 
  private:
   static constexpr int NOT_YET = -1;
+  Wakeup& window_;
   std::atomic<int> code_{NOT_YET};
 };
 
@@ -37,7 +41,7 @@ struct WindowParts {
 // after one line on standard error.
 void start_glut(int exit_code);
 
-// Creates the window and runs freeglut's event loop on this thread, the
+// Creates the window and runs freeglut's event processing on this thread, the
 // window thread, until the end is claimed; returns the claimed exit code.
 int run_glut_window(const WindowParts& parts);
 

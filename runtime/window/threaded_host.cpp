@@ -43,6 +43,7 @@ void futex_wake(std::atomic<std::uint32_t>& word) {
 bool FailureDesk::ask(FailureBox box) {
   box_ = std::move(box);
   state_.store(WAITING, std::memory_order_release);
+  window_.notify();
   state_.wait(WAITING, std::memory_order_acquire);
   const bool yes = state_.load(std::memory_order_acquire) == ANSWERED_YES;
   state_.store(IDLE, std::memory_order_release);
@@ -96,6 +97,11 @@ void ThreadedHost::wait_for_input(std::int64_t until_ms) {
 void ThreadedHost::wake_program_thread() {
   wakes_.fetch_add(1, std::memory_order_release);
   futex_wake(wakes_);
+}
+
+void ThreadedHost::show_frame(const Frame& frame) {
+  frames_.post(frame);
+  window_wakeup_.notify();
 }
 
 bool ThreadedHost::ask_continue_after_failure(const Failure& failure) {

@@ -2,9 +2,9 @@
 //
 // How the process ends: the housekeeping thread (the program has ended or was
 // stopped) or the window thread (the window was closed) claims the end with
-// its exit code; a timer on the window thread answers the claim with
-// glutLeaveMainLoop(), so that freeglut takes its window and connection down
-// on its own thread; then the process ends with _exit() after flushing the
+// its exit code, which wakes the window thread; that answers the claim with
+// glutExit(), so that freeglut takes its window and connection down on its
+// own thread; then the process ends with _exit() after flushing the
 // standard streams. Not exit(): the program thread is parked or still inside
 // the program, and the destructors of the process's static objects must not
 // run beneath it.
@@ -64,20 +64,22 @@ std::optional<int> program_end(const Runtime& runtime, const std::atomic<bool>& 
   return std::nullopt;
 }
 
+// The first pass runs at once, so that the window's first exposure finds the
+// program's first screen rather than waiting a period for it.
 void housekeep(Runtime& runtime, ProcessEnd& end, const std::atomic<bool>& program_returned) {
   auto next = std::chrono::steady_clock::now();
   while (!end.exit_code()) {
+    if (const std::optional<int> code = program_end(runtime, program_returned)) {
+      end.claim(*code);
+      return;
+    }
+    runtime.housekeeping_tick();
     next += HOUSEKEEPING_PERIOD;
     const auto now = std::chrono::steady_clock::now();
     // After a stall (a loaded machine) the grid starts afresh rather than
     // running the missed passes back to back.
     if (next + HOUSEKEEPING_PERIOD < now) next = now;
     std::this_thread::sleep_until(next);
-    if (const std::optional<int> code = program_end(runtime, program_returned)) {
-      end.claim(*code);
-      return;
-    }
-    runtime.housekeeping_tick();
   }
 }
 
@@ -101,7 +103,7 @@ int run_in_window(const std::function<void()>& program) {
 
   ThreadedHost host;
   Runtime runtime(host);  // prepares the 80 x 25 text page
-  ProcessEnd end;
+  ProcessEnd end(host.window_wakeup());
   std::atomic<bool> program_returned{false};
   std::thread(run_program, program, std::ref(runtime), std::ref(program_returned)).detach();
   std::thread(wait_for_timer_traps, std::cref(end)).detach();

@@ -59,6 +59,8 @@ void XKeyWatcher::drain(const std::function<void(const KeyStroke&)>& deliver) {
   }
 }
 
+int XKeyWatcher::fd() const { return ConnectionNumber(display_); }
+
 void XKeyWatcher::close() {
   if (display_ != nullptr) XCloseDisplay(display_);
   display_ = nullptr;

@@ -31,6 +31,9 @@ class XKeyWatcher {
   void watch(unsigned long window);
   // Hands every key stroke that arrived since the last call to `deliver`.
   void drain(const std::function<void(const KeyStroke&)>& deliver);
+  // The connection's socket, readable when key events may be waiting. Events
+  // that Xlib has read already are not on it: drain() before sleeping on it.
+  int fd() const;
   void close();
 
  private:

@@ -1,6 +1,8 @@
 // The run-time's work for one frame of the command editor, against a plain
 // copy of the bytes that frame moves: restoring the saved page, the echo, the
-// countdown, and turning the page into a 32-bit frame.
+// countdown, and turning the page into a 32-bit frame; and the whole way of
+// that frame to the window: built in the mailbox, posted, taken, and
+// compared with what the window shows.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "runtime/api.h"
 #include "runtime/runtime.h"
+#include "runtime/window/frame_mailbox.h"
 #include "tests/support/fake_host.h"
 
 namespace {
@@ -56,6 +59,28 @@ void BM_EditorFrameFullConversion(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_EditorFrameFullConversion);
+
+// The whole frame path as the window host runs it: the frame built in the
+// mailbox's presenter buffer, posted, taken by the window thread, and its rows
+// compared with the ones the window shows.
+void BM_EditorFramePath(benchmark::State& state) {
+  rt::FrameBuilder frames;
+  rt::window::FrameMailbox mailbox;
+  std::vector<std::uint64_t> shown;
+  std::size_t rows_drawn = 0;
+  editor_frames(state, [&](const rt::Page& page) -> const rt::Frame& {
+    rt::Frame& frame = mailbox.back();
+    frames.build_into(page, frame);
+    mailbox.post(frame);
+    mailbox.take();
+    for (const rt::window::RowRun& run : rt::window::rows_to_redraw(mailbox.latest(), shown))
+      rows_drawn += run.count;
+    return mailbox.latest();
+  });
+  state.counters["rows drawn a frame"] =
+      benchmark::Counter(static_cast<double>(rows_drawn), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EditorFramePath);
 
 // The same bytes moved by memcpy: the page's restore and the frame's pixels.
 void BM_MemcpySameBytes(benchmark::State& state) {

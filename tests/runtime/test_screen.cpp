@@ -2,6 +2,8 @@
 // the pixels show, read back through the font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
@@ -268,6 +270,38 @@ TEST(ScreenPages, CopyBackAfterEitherPageWasDrawnOnRestoresTheSource) {
   EXPECT_EQ(testing::read_page(screen.displayed()).trimmed_row(1), "second");
 }
 
+// One random drawing step: moving the cursor, colours, printing, copying
+// pages, clearing, and now and then a new screen mode.
+void random_step(std::mt19937& random, Screen& screen, bool with_modes) {
+  switch (random() % (with_modes ? 6 : 5)) {
+    case 0:
+      screen.locate(1 + static_cast<int>(random() % screen.rows()), 1 + static_cast<int>(random() % COLUMNS));
+      break;
+    case 1:
+      screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16));
+      break;
+    case 2:
+      screen.print(std::string(random() % 120, static_cast<char>(33 + random() % 90)), random() % 2 == 0);
+      break;
+    case 3:
+      screen.copy_page(static_cast<int>(random() % 2), static_cast<int>(random() % 2));
+      break;
+    case 4:
+      screen.clear();
+      break;
+    case 5:
+      if (random() % 8 == 0) screen.set_mode(COLUMNS, random() % 2 == 0 ? ROWS : 25);
+      break;
+  }
+}
+
+bool rows_equal(const Frame& a, const Frame& b, std::size_t row) {
+  const std::size_t n = a.pixels_per_text_row();
+  return std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(row * n),
+                    a.pixels.begin() + static_cast<std::ptrdiff_t>((row + 1) * n),
+                    b.pixels.begin() + static_cast<std::ptrdiff_t>(row * n));
+}
+
 TEST(FrameBuilder, FramesBuiltFromChangesMatchFramesBuiltWhole) {
   // Random drawing, copying and scrolling, with a frame after each step: the
   // frame built from what changed must equal one built from every pixel.
@@ -277,23 +311,7 @@ TEST(FrameBuilder, FramesBuiltFromChangesMatchFramesBuiltWhole) {
   FrameBuilder builder;
   Frame whole;
   for (int step = 0; step < 400; ++step) {
-    switch (random() % 5) {
-      case 0:
-        screen.locate(1 + static_cast<int>(random() % ROWS), 1 + static_cast<int>(random() % COLUMNS));
-        break;
-      case 1:
-        screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16));
-        break;
-      case 2:
-        screen.print(std::string(random() % 120, static_cast<char>(33 + random() % 90)), random() % 2 == 0);
-        break;
-      case 3:
-        screen.copy_page(static_cast<int>(random() % 2), static_cast<int>(random() % 2));
-        break;
-      case 4:
-        screen.clear();
-        break;
-    }
+    random_step(random, screen, false);
     build_frame(screen.displayed(), whole);
     ASSERT_EQ(builder.build(screen.displayed()).pixels, whole.pixels) << "step " << step;
     ASSERT_TRUE(builder.shows(screen.displayed()));
@@ -302,6 +320,58 @@ TEST(FrameBuilder, FramesBuiltFromChangesMatchFramesBuiltWhole) {
   EXPECT_FALSE(builder.shows(screen.displayed()));
   build_frame(screen.displayed(), whole);
   EXPECT_EQ(builder.build(screen.displayed()).pixels, whole.pixels);
+}
+
+TEST(FrameBuilder, RowStampsChangeExactlyWhenTheRowsPixelsChangeOnOnePage) {
+  std::mt19937 random(7001);
+  Screen screen;
+  FrameBuilder builder;
+  Frame previous = builder.build(screen.displayed());
+  std::uint64_t previous_page = screen.displayed().id();
+  int unchanged_rows = 0;
+  int changed_rows = 0;
+  for (int step = 0; step < 400; ++step) {
+    random_step(random, screen, true);
+    const Frame& frame = builder.build(screen.displayed());
+    ASSERT_EQ(frame.row_stamps.size(), static_cast<std::size_t>(screen.rows())) << "step " << step;
+    // A new screen mode is a new page, whose rows all get new stamps.
+    const bool same_page = screen.displayed().id() == previous_page;
+    previous_page = screen.displayed().id();
+    if (same_page) {
+      for (std::size_t row = 0; row < frame.row_stamps.size(); ++row) {
+        const bool same = rows_equal(frame, previous, row);
+        ASSERT_EQ(frame.row_stamps[row] == previous.row_stamps[row], same)
+            << "step " << step << ", row " << row;
+        (same ? unchanged_rows : changed_rows) += 1;
+      }
+    }
+    previous = frame;
+  }
+  // Both kinds were seen, so that the check above meant something.
+  EXPECT_GT(unchanged_rows, 1000);
+  EXPECT_GT(changed_rows, 100);
+}
+
+TEST(FrameBuilder, FramesBuiltIntoOlderFramesMatchFramesBuiltWhole) {
+  // As a mailbox of three buffers uses it: each frame is built into the
+  // oldest of three, which lacks the rows that changed in the two frames
+  // since; across screen modes as well.
+  std::mt19937 random(1031);
+  Screen screen;
+  FrameBuilder builder;
+  std::array<Frame, 3> buffers;
+  Frame whole;
+  for (int step = 0; step < 600; ++step) {
+    random_step(random, screen, true);
+    Frame& frame = buffers[static_cast<std::size_t>(step) % buffers.size()];
+    builder.build_into(screen.displayed(), frame);
+    build_frame(screen.displayed(), whole);
+    ASSERT_EQ(frame.width, whole.width) << "step " << step;
+    ASSERT_EQ(frame.height, whole.height) << "step " << step;
+    ASSERT_EQ(frame.pixels, whole.pixels) << "step " << step;
+    ASSERT_TRUE(builder.shows(screen.displayed()));
+  }
+  EXPECT_TRUE(builder.frame().pixels.empty()) << "the builder kept a frame of its own";
 }
 
 TEST(ScreenModes, StartsAsEightyByTwentyFiveAndModeMakesThirtyRows) {

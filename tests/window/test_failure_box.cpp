@@ -16,7 +16,7 @@ constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
 
 Frame black_frame() {
-  Frame frame{WIDTH, HEIGHT, {}};
+  Frame frame{WIDTH, HEIGHT, {}, {}};
   frame.pixels.assign(static_cast<std::size_t>(WIDTH) * HEIGHT, PALETTE[0]);
   return frame;
 }

@@ -61,6 +61,7 @@ class VirtualDisplay {
   VirtualDisplay();
   ~VirtualDisplay();
   const std::string& name() const { return name_; }
+  pid_t server_pid() const { return server_ ? server_->pid() : -1; }
 
  private:
   std::optional<Process> server_;
