@@ -41,6 +41,15 @@ inline constexpr int KEY_CODE_LEFT_ALT = 100308;
 // Pause never adds a press code (it is acted on before the queues), but its
 // release is queued like any other key's.
 inline constexpr int KEY_CODE_PAUSE = 100309;
+// Keys that type nothing and that the program has no use for. They still
+// count as key presses (a press wakes sleep_until_key); the editor ignores
+// their codes.
+inline constexpr int KEY_CODE_LEFT_SUPER = 100310;
+inline constexpr int KEY_CODE_RIGHT_SUPER = 100311;
+inline constexpr int KEY_CODE_MENU = 100312;
+inline constexpr int KEY_CODE_PRINT_SCREEN = 100313;
+inline constexpr int KEY_CODE_KEYPAD_CENTRE = 100314;  // keypad 5 with Num Lock off
+inline constexpr int KEY_CODE_OTHER = 100315;          // any key not named here
 
 // Keys that the window system names rather than delivering as a character.
 enum class NamedKey : std::uint8_t {
@@ -76,6 +85,12 @@ enum class NamedKey : std::uint8_t {
   NUM_LOCK,
   SCROLL_LOCK,
   PAUSE,
+  LEFT_SUPER,
+  RIGHT_SUPER,
+  MENU,
+  PRINT_SCREEN,
+  KEYPAD_CENTRE,
+  OTHER,  // a key that yields no character and has no name of its own here
 };
 
 // One key press or release as the window system reports it, before the
@@ -85,8 +100,11 @@ struct KeyStroke {
 
   Kind kind = Kind::CHARACTER;
   bool pressed = true;  // false: a release
-  // CHARACTER: the byte delivered, with Shift and Caps Lock applied; Ctrl with
-  // a letter arrives as 1 to 26, Ctrl with Enter as 10 or 13, Delete as 127.
+  // CHARACTER: the byte the key types for the keyboard layout with Shift and
+  // Caps Lock applied, but not Ctrl: Ctrl+M is 'm' with `ctrl`, never the
+  // control byte 13, so that it cannot be taken for Enter. Enter, Backspace,
+  // Tab (Shift+Tab too) and Esc are 13, 8, 9 and 27 with or without Ctrl;
+  // Delete may arrive as 127.
   unsigned char character = 0;
   NamedKey key = NamedKey::F1;  // NAMED only
   bool shift = false;

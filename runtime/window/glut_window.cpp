@@ -6,12 +6,12 @@
 // Frames are drawn with glDrawPixels (OpenGL 1.x, BGRA bytes, one window pixel
 // per frame pixel) into a single-buffered window: a new frame redraws only the
 // text rows in which it differs from what is shown, an exposure the whole
-// picture. Keys from the keyboard, special and their
-// release callbacks go to the run-time's one key translation; the keys that
-// freeglut does not report come from the second X connection, drained here so
-// that the window thread stays the key queues' only writer. Failure boxes are
+// picture. Every key comes from the second X connection, drained here so
+// that the window thread stays the key queues' only writer; freeglut's key
+// callbacks are not used. Failure boxes are
 // drawn over the frame and answered with keys or the left mouse button.
-// Closing the window ends the process at once with exit code 0.
+// Closing the window, or its destruction by another client, ends the process
+// at once with exit code 0.
 //
 // Lacks: full screen, scaling of the picture, mouse input for the program,
 // menus, and more than one window.
@@ -19,7 +19,6 @@
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
-#include <X11/XKBlib.h>
 #include <errno.h>
 #include <unistd.h>
 
@@ -28,7 +27,6 @@
 #include <cstdio>
 
 #include "runtime/palette.h"
-#include "runtime/window/glut_keys.h"
 
 namespace rt::window {
 namespace {
@@ -89,21 +87,6 @@ void deliver(const KeyStroke& stroke) {
     glutPostRedisplay();
   }
 }
-
-void on_keyboard(unsigned char key, int, int) {
-  deliver(stroke_from_glut_character(key, true, glutGetModifiers()));
-}
-void on_keyboard_up(unsigned char key, int, int) {
-  deliver(stroke_from_glut_character(key, false, glutGetModifiers()));
-}
-
-void on_special(int key, bool pressed) {
-  if (const std::optional<KeyStroke> stroke = stroke_from_glut_special(key, pressed, glutGetModifiers())) {
-    deliver(*stroke);
-  }
-}
-void on_special_down(int key, int, int) { on_special(key, true); }
-void on_special_up(int key, int, int) { on_special(key, false); }
 
 void on_mouse(int button, int button_state, int x, int y) {
   if (button != GLUT_LEFT_BUTTON || button_state != GLUT_DOWN) return;
@@ -228,7 +211,11 @@ void on_tick(int) {
     glutLeaveMainLoop();
     return;
   }
-  state.parts->keys.drain(deliver);
+  if (!state.parts->keys.drain(deliver)) {
+    // Destroyed by another client: the same end as a close.
+    on_close();
+    return;
+  }
   FrameMailbox& frames = state.parts->host.frames();
   const bool box_open = state.parts->host.failures().open_box() != nullptr;
   if (box_open != state.box_on_view) {
@@ -248,10 +235,6 @@ void on_tick(int) {
 void register_callbacks() {
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
-  glutKeyboardFunc(on_keyboard);
-  glutKeyboardUpFunc(on_keyboard_up);
-  glutSpecialFunc(on_special_down);
-  glutSpecialUpFunc(on_special_up);
   glutMouseFunc(on_mouse);
   glutCloseFunc(on_close);
   glutTimerFunc(TICK_MS, on_tick, 0);
@@ -301,11 +284,9 @@ int run_glut_window(const WindowParts& parts) {
   prepare_drawing();
 
   // The new window's context is current: its connection and window are the
-  // ones freeglut uses. Detectable auto-repeat gives one press per repeat
-  // and a single release, instead of a false release before every press.
+  // ones freeglut uses. The second connection names the window, so it must
+  // exist on the server.
   Display* display = glXGetCurrentDisplay();
-  XkbSetDetectableAutoRepeat(display, True, nullptr);
-  // The second connection names the window, so it must exist on the server.
   XSync(display, False);
   parts.keys.watch(glXGetCurrentDrawable());
 

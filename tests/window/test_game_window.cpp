@@ -251,6 +251,68 @@ TEST_F(GameWindow, AHeldKeyAddsOneLetterForEveryRepeat) {
       std::to_string(*presses) + " letters, one for each press");
 }
 
+// Keys with Ctrl at the prompt, one after another on the same command: each
+// step's keys and the echo they leave.
+TEST_F(GameWindow, CtrlWithALetterTypesItAndWithBackspaceOrTabIsThatKey) {
+  start_playing();
+  const struct {
+    const char* keys;
+    const char* echo;
+  } steps[] = {
+      {"ctrl+m", "M"},           // not Enter
+      {"ctrl+j", "MJ"},          // not Enter either
+      {"ctrl+shift+a", "MJA"},   // a letter, whatever its case
+      {"ctrl+BackSpace", "MJ"},  // deletes rather than typing H
+      {"ctrl+Tab x", "MJX"},     // types nothing rather than I
+      {"ctrl+BackSpace ctrl+BackSpace ctrl+BackSpace", ""},
+  };
+  for (const auto& step : steps) {
+    key(step.keys);
+    wait_for([&](const ScreenText& s) { return echo(s) == step.echo; },
+             std::string("the echo \"") + step.echo + "\" after " + step.keys);
+  }
+  // Ctrl with Enter still ends the command.
+  type("w");
+  wait_for([](const ScreenText& s) { return echo(s) == "W"; }, "the echo of w");
+  key("ctrl+Return");
+  wait_at_prompt(2);
+}
+
+TEST_F(GameWindow, ShiftTabEndsAnInformationScreen) {
+  start_playing();
+  enter_command("inventory");
+  wait_for([](const ScreenText& s) { return s.trimmed_row(1) == "INVENTORY..."; }, "the inventory");
+  key("shift+Tab");
+  wait_at_prompt(1);
+}
+
+// The help screen's first press may be any key at all; only a second one
+// that types ends the screen.
+TEST_F(GameWindow, ASuperPressIsTheHelpScreensFirstPress) {
+  start_playing();
+  enter_command("help");
+  wait_for([](const ScreenText& s) { return s.trimmed_row(1).rfind("HERE ARE SOME BASIC COMMANDS", 0) == 0; },
+           "the help screen");
+  key("super");
+  // The program discards what is queued once the first press has woken it;
+  // a letter typed before that would be discarded too.
+  std::this_thread::sleep_for(NOT_YET);
+  key("y");
+  wait_at_prompt(1);
+}
+
+// Pause, then a letter at once: the letter ends the pause and is swallowed.
+// Taken the other way round, the letter would be typed and the game paused.
+TEST_F(GameWindow, PauseAndALetterBackToBackKeepTheirOrder) {
+  start_playing();
+  key_back_to_back("Pause y");
+  std::this_thread::sleep_for(NOT_YET);
+  key("z");
+  const ScreenText typed =
+      wait_for([](const ScreenText& s) { return echo(s) && !echo(s)->empty(); }, "an echo");
+  EXPECT_EQ(echo(typed), "Z") << typed.to_string();
+}
+
 TEST(GameWithoutDisplay, SaysSoOnOneLineAndExitsWithAnErrorNotACrash) {
   const struct {
     const char* name;

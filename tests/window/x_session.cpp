@@ -95,6 +95,12 @@ std::vector<std::string> split_words(const std::string& text) {
   return words;
 }
 
+void press_keys(const std::string& keys, const char* delay_ms) {
+  std::vector<std::string> arguments{"key", "--delay", delay_ms};
+  for (const std::string& name : split_words(keys)) arguments.push_back(name);
+  run_xdotool(arguments);
+}
+
 // --- the XWD file format: a header of big-endian 32-bit fields, the colour
 // map, then the pixels row by row ---
 enum XwdField : std::size_t {
@@ -278,11 +284,9 @@ bool focus(unsigned long window, Milliseconds timeout) {
 
 void type(const std::string& text) { run_xdotool({"type", "--delay", KEY_DELAY_MS, text}); }
 
-void key(const std::string& keys) {
-  std::vector<std::string> arguments{"key", "--delay", KEY_DELAY_MS};
-  for (const std::string& name : split_words(keys)) arguments.push_back(name);
-  run_xdotool(arguments);
-}
+void key(const std::string& keys) { press_keys(keys, KEY_DELAY_MS); }
+
+void key_back_to_back(const std::string& keys) { press_keys(keys, "0"); }
 
 void key_down(const std::string& keys) { run_xdotool({"keydown", keys}); }
 void key_up(const std::string& keys) { run_xdotool({"keyup", keys}); }

@@ -84,6 +84,8 @@ bool focus(unsigned long window, Milliseconds timeout = DEADLINE);
 void type(const std::string& text);
 // Presses and releases keys by their keysym names ("Return", "Pause", "ctrl+Pause").
 void key(const std::string& keys);
+// The same with no pause between the keys, as fast as the server takes them.
+void key_back_to_back(const std::string& keys);
 void key_down(const std::string& keys);
 void key_up(const std::string& keys);
 // Turns the server's auto-repeat of held keys on or off, for every key.
