@@ -5,8 +5,8 @@
 namespace rt {
 namespace {
 
-constexpr int SCREEN_COLUMNS = 80;
-constexpr int SCREEN_ROWS = 30;
+constexpr int SCREEN_COLUMNS = LARGEST_PAGE_COLUMNS;
+constexpr int SCREEN_ROWS = LARGEST_PAGE_ROWS;
 
 Runtime& runtime() { return Runtime::current(); }
 Screen& screen() { return runtime().screen(); }

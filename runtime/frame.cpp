@@ -24,6 +24,12 @@ void build_frame(const Page& page, Frame& frame) {
     convert_word(page.word(i), &frame.pixels[i * Page::CELL_WIDTH]);
 }
 
+void FrameBuilder::reserve_largest() {
+  frame_.pixels.reserve(LARGEST_FRAME_PIXELS);
+  source_.reserve(LARGEST_FRAME_PIXELS / Page::CELL_WIDTH);
+  row_generations_.reserve(LARGEST_PAGE_ROWS);
+}
+
 bool FrameBuilder::shows(const Page& page) const {
   if (page.id() != page_id_) return false;
   for (int row = 1; row <= page.rows(); ++row) {

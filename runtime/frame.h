@@ -15,6 +15,16 @@ struct Frame {
   std::vector<std::uint32_t> pixels;
 };
 
+// The largest page a screen mode makes, in cells. Frame buffers are
+// allocated at this size before the threads start, so that building and
+// handing on frames never allocates on the way.
+inline constexpr int LARGEST_PAGE_COLUMNS = 80;
+inline constexpr int LARGEST_PAGE_ROWS = 30;
+inline constexpr int LARGEST_FRAME_WIDTH = LARGEST_PAGE_COLUMNS * Page::CELL_WIDTH;
+inline constexpr int LARGEST_FRAME_HEIGHT = LARGEST_PAGE_ROWS * Page::CELL_HEIGHT;
+inline constexpr std::size_t LARGEST_FRAME_PIXELS =
+    static_cast<std::size_t>(LARGEST_FRAME_WIDTH) * static_cast<std::size_t>(LARGEST_FRAME_HEIGHT);
+
 // Turns every pixel of the page into its palette colour.
 void build_frame(const Page& page, Frame& frame);
 
@@ -24,6 +34,8 @@ void build_frame(const Page& page, Frame& frame);
 class FrameBuilder {
  public:
   const Frame& build(const Page& page);
+  // Room for frames of the largest page, so that build() does not allocate.
+  void reserve_largest();
   const Frame& frame() const { return frame_; }
   // True when the last frame built shows the page as it is now.
   bool shows(const Page& page) const;

@@ -10,8 +10,6 @@ namespace {
 std::atomic<Runtime*> current_runtime{nullptr};
 
 constexpr int EXIT_NORMAL = 0;
-// The user chose to end after a failure, or the failure was critical.
-constexpr int EXIT_AFTER_FAILURE = 1;
 
 constexpr int PAUSE_HOLD_SLEEP_MS = 10;
 constexpr int KEY_SIGNAL_POLL_MS = 5;

@@ -21,6 +21,9 @@ enum class Presentation : std::uint8_t {
 };
 
 inline constexpr int HOUSEKEEPING_PERIOD_MS = 32;
+// The exit code after a critical failure, or when the user chose to end
+// after a failure.
+inline constexpr int EXIT_AFTER_FAILURE = 1;
 
 // The text-screen run-time: the screen, the key queues, the clock, the
 // presentation of frames and the control of the program thread. The program
@@ -61,6 +64,9 @@ class Runtime {
   // automatic, turns page 0 into a frame; when present_frame has asked for
   // manual presentation, turns page 0 into a frame once more and grants it.
   void housekeeping_tick();
+  // Before the threads start: room for the largest frame, so that
+  // housekeeping_tick() and present_frame() do not allocate.
+  void reserve_frames() { frames_.reserve_largest(); }
 
   // --- the program thread (behind api.h) ---
   Host& host() { return host_; }

@@ -19,6 +19,9 @@ class FrameMailbox {
   // housekeeping thread or the program thread, as the run-time's presentation
   // decides, with a hand-over between them that orders their posts.
   void post(const Frame& frame);
+  // Before the threads start: room for the largest frame in every buffer, so
+  // that post() does not allocate.
+  void reserve_largest();
 
   // The window thread: makes the newest posted frame the one latest() gives.
   // False when nothing was posted since the last take.

@@ -27,6 +27,7 @@
 #include <cstdio>
 
 #include "runtime/palette.h"
+#include "runtime/window/x_errors.h"
 
 namespace rt::window {
 namespace {
@@ -62,6 +63,9 @@ struct WindowThread {
 WindowThread state;
 
 void on_glut_error(const char* format, va_list arguments) {
+  // freeglut cannot open its connection, or finds no GLX, because the server
+  // has just gone: the same end as losing it later.
+  if (x_server_gone()) end_for_lost_display();
   std::fputs("freeglut: ", stderr);
   std::vfprintf(stderr, format, arguments);
   std::fputs("\n", stderr);

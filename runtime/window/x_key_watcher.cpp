@@ -11,6 +11,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include "runtime/window/x_errors.h"
 #include "runtime/window/x_keys.h"
 
 namespace rt::window {
@@ -36,11 +37,17 @@ bool XKeyWatcher::open(std::string& problem) {
     problem = "Cannot open a window: the X display \"" + name + "\" cannot be reached.";
     return false;
   }
+  int opcode = 0;
+  int first_event = 0;
+  int first_error = 0;
+  if (!XQueryExtension(display_, "GLX", &opcode, &first_event, &first_error)) first_error = 0;
+  watch_x_connection(ConnectionNumber(display_), first_error);
   return true;
 }
 
 void XKeyWatcher::watch(unsigned long window) {
   window_ = window;
+  watch_x_window(window);
   // Without detectable auto-repeat the server sends a false release before
   // every repeated press.
   XkbSetDetectableAutoRepeat(display_, True, nullptr);
@@ -64,7 +71,9 @@ bool XKeyWatcher::drain(const std::function<void(const KeyStroke&)>& deliver) {
 int XKeyWatcher::descriptor() const { return display_ == nullptr ? -1 : ConnectionNumber(display_); }
 
 void XKeyWatcher::close() {
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (display_ == nullptr) return;
+  watch_x_connection(-1, 0);
+  XCloseDisplay(display_);
   display_ = nullptr;
 }
 

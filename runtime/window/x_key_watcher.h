@@ -28,9 +28,10 @@ class XKeyWatcher {
   XKeyWatcher& operator=(const XKeyWatcher&) = delete;
 
   // Connects to the display that DISPLAY names. False, with one line saying
-  // why, when there is none.
+  // why, when there is none. From then on the X error handlers know the
+  // connection, by which they tell that the server has gone.
   bool open(std::string& problem);
-  // Starts watching freeglut's window.
+  // Starts watching freeglut's window, for its keys and its destruction.
   void watch(unsigned long window);
   // Hands every key stroke that arrived since the last call to `deliver`, in
   // order. False once the window has been destroyed.

@@ -248,6 +248,13 @@ VirtualDisplay::VirtualDisplay() {
   set_auto_repeat(false);
 }
 
+void VirtualDisplay::kill_server() {
+  if (!server_) return;
+  kill(server_->pid(), SIGKILL);
+  server_->wait_for_exit(DEADLINE);
+  server_.reset();
+}
+
 VirtualDisplay::~VirtualDisplay() {
   unsetenv("DISPLAY");
   if (!server_) return;
@@ -349,6 +356,13 @@ void request_close(unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+void destroy_window(unsigned long window) {
+  Display* display = open_display();
+  XDestroyWindow(display, window);
   XSync(display, False);
   XCloseDisplay(display);
 }

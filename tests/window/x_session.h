@@ -61,6 +61,8 @@ class VirtualDisplay {
   VirtualDisplay();
   ~VirtualDisplay();
   const std::string& name() const { return name_; }
+  // Kills the server at once, as a crash would, without telling its clients.
+  void kill_server();
 
  private:
   std::optional<Process> server_;
@@ -112,6 +114,9 @@ ScreenWait wait_for_screen(unsigned long window, const std::function<bool(const 
 // Asks the window to close as a window manager's close button does, with a
 // WM_DELETE_WINDOW client message.
 void request_close(unsigned long window);
+// Destroys the window from another client, as a window manager's kill tool
+// or a script may.
+void destroy_window(unsigned long window);
 
 // Counts the key presses that reach a window, seen from a connection of our
 // own, which sees the same events as the program's.
