@@ -364,11 +364,14 @@ struct DestroyCase {
 };
 void PrintTo(const DestroyCase& tested, std::ostream* out) { *out << tested.name; }
 
-class DestroyedWindow : public GameWindow, public ::testing::WithParamInterface<DestroyCase> {
+// The game with its standard error kept.
+class GameTellingErrors : public GameWindow {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({LANTERN_GAME}, errors_.actions())); }
   ErrorFile errors_;
 };
+
+class DestroyedWindow : public GameTellingErrors, public ::testing::WithParamInterface<DestroyCase> {};
 
 // Another client destroys the window: the game ends as if it were closed, at
 // once, with exit code 0 and nothing on standard error.
@@ -398,6 +401,19 @@ INSTANTIATE_TEST_SUITE_P(Stages, DestroyedWindow,
                                            DestroyCase{"WhilePaused", Stage::PAUSED},
                                            DestroyCase{"OnTheInventory", Stage::INVENTORY}),
                          case_name<DestroyCase>);
+
+// Any other X error, here a drawing request with a graphics context that
+// another client freed: one line of our own and exit code 2, not Xlib's raw
+// report.
+TEST_F(GameTellingErrors, AnotherXErrorEndsWithOneLineAndExitCodeTwo) {
+  start_playing();
+  free_graphics_contexts_of(window_);
+  type("w");  // a frame to draw, whatever the countdown does
+  EXPECT_EQ(program_->wait_for_exit(AT_ONCE), EXIT_NO_WINDOW);
+  const std::string told = errors_.text();
+  EXPECT_EQ(told.rfind("The X display refused a request: ", 0), 0U) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+}
 
 // Started with standard error closed, as some launchers do, and with the GL
 // library told to write to it: the game plays and closes as usual.

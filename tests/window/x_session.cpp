@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,7 @@ constexpr int SIGNAL_EXIT_BASE = 128;
 const char* const KEY_DELAY_MS = "30";
 const char* const XVFB_SCREEN = "1280x1024x24";
 constexpr int XVFB_DISPLAY_FD = 3;
+constexpr std::uint32_t OWN_RESOURCES_LOOKED_AT = 256;
 
 int exit_code_of(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -358,6 +360,21 @@ void request_close(unsigned long window) {
   XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
   XCloseDisplay(display);
+}
+
+void free_graphics_contexts_of(unsigned long window) {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) != 0)
+    throw std::runtime_error("cannot connect to the test's X display");
+  // A client's resources share the bits above the server's resource mask;
+  // the window and its graphics contexts are among the first few it made.
+  const std::uint32_t base =
+      static_cast<std::uint32_t>(window) & ~xcb_get_setup(connection)->resource_id_mask;
+  for (std::uint32_t id = base; id < base + OWN_RESOURCES_LOOKED_AT; ++id) {
+    if (id != window) xcb_free_gc(connection, id);  // ids that are no GC fail for this client only
+  }
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  xcb_disconnect(connection);
 }
 
 void destroy_window(unsigned long window) {

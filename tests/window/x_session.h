@@ -117,6 +117,10 @@ void request_close(unsigned long window);
 // Destroys the window from another client, as a window manager's kill tool
 // or a script may.
 void destroy_window(unsigned long window);
+// Frees, from another client, every graphics context among the first
+// resources of the client that owns the window, which X lets any client do:
+// that client's next drawing request then fails with an X error.
+void free_graphics_contexts_of(unsigned long window);
 
 // Counts the key presses that reach a window, seen from a connection of our
 // own, which sees the same events as the program's.
