@@ -86,13 +86,15 @@ bool end_on_x_error(int exit_code, void* context) {
   return true;
 }
 
+Failure out_of_memory() { return {ERROR_OUT_OF_MEMORY, 0, "Out of memory"}; }
+
 // A program that returns has ended as well as one that calls end_program;
 // one that throws meets a critical failure rather than a crash.
 void run_program(const std::function<void()>& program, Runtime& runtime, std::atomic<bool>& returned) {
   try {
     program();
   } catch (const std::bad_alloc&) {
-    runtime.raise_critical_failure({ERROR_OUT_OF_MEMORY, 0, "Out of memory"});
+    runtime.raise_critical_failure(out_of_memory());
   } catch (const std::exception& failure) {
     runtime.raise_critical_failure({0, 0, failure.what()});
   }
@@ -131,7 +133,7 @@ void housekeep(Runtime& runtime, ThreadedHost& host, ProcessEnd& end,
   try {
     housekeep_until_the_end(runtime, end, program_returned);
   } catch (const std::bad_alloc&) {
-    host.show_critical_failure({ERROR_OUT_OF_MEMORY, 0, "Out of memory"});
+    host.show_critical_failure(out_of_memory());
     if (end.claim(EXIT_AFTER_FAILURE)) runtime.request_stop();
   }
 }

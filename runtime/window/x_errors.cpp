@@ -1,5 +1,5 @@
-// X errors, the lost X server and faults in the GL library on a lost
-// connection.
+// X errors, the lost X server, and faults in the GL library on a lost
+// connection or under an address-space limit.
 #include "runtime/window/x_errors.h"
 
 #include <X11/Xlib.h>
