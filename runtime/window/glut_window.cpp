@@ -8,8 +8,8 @@
 // text rows in which it differs from what is shown, an exposure the whole
 // picture. Every key comes from the second X connection, drained here so
 // that the window thread stays the key queues' only writer; freeglut's key
-// callbacks are not used. Failure boxes are
-// drawn over the frame and answered with keys or the left mouse button.
+// callbacks are not used. Failure boxes are drawn over the frame and answered
+// with keys or the left mouse button.
 // Closing the window, or its destruction by another client, ends the process
 // at once with exit code 0.
 //
