@@ -5,8 +5,8 @@
 namespace rt {
 namespace {
 
-constexpr int SCREEN_COLUMNS = 80;
-constexpr int SCREEN_ROWS = 30;
+constexpr int SCREEN_COLUMNS = LARGEST_PAGE_COLUMNS;
+constexpr int SCREEN_ROWS = LARGEST_PAGE_ROWS;
 // What a clock reading with a refused accuracy is rounded to.
 constexpr double FALLBACK_CLOCK_ACCURACY = 0.001;
 

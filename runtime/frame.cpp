@@ -33,6 +33,12 @@ void build_frame(const Page& page, Frame& frame) {
   for (std::uint64_t& stamp : frame.row_stamps) stamp = new_row_stamp();
 }
 
+void FrameBuilder::reserve_largest() {
+  frame_.pixels.reserve(LARGEST_FRAME_PIXELS);
+  source_.reserve(LARGEST_FRAME_PIXELS / Page::CELL_WIDTH);
+  row_generations_.reserve(LARGEST_PAGE_ROWS);
+}
+
 bool FrameBuilder::shows(const Page& page) const {
   if (page.id() != page_id_) return false;
   for (int row = 1; row <= page.rows(); ++row) {

@@ -26,6 +26,16 @@ struct Frame {
   std::size_t pixels_per_text_row() const { return ROW_HEIGHT * static_cast<std::size_t>(width); }
 };
 
+// The largest page a screen mode makes, in cells. Frame buffers are
+// allocated at this size before the threads start, so that building and
+// handing on frames never allocates on the way.
+inline constexpr int LARGEST_PAGE_COLUMNS = 80;
+inline constexpr int LARGEST_PAGE_ROWS = 30;
+inline constexpr int LARGEST_FRAME_WIDTH = LARGEST_PAGE_COLUMNS * Page::CELL_WIDTH;
+inline constexpr int LARGEST_FRAME_HEIGHT = LARGEST_PAGE_ROWS * Page::CELL_HEIGHT;
+inline constexpr std::size_t LARGEST_FRAME_PIXELS =
+    static_cast<std::size_t>(LARGEST_FRAME_WIDTH) * static_cast<std::size_t>(LARGEST_FRAME_HEIGHT);
+
 // A stamp no row has carried before, for a row whose pixels changed.
 std::uint64_t new_row_stamp();
 
@@ -45,6 +55,8 @@ class FrameBuilder {
   // builder's last frame in the rows whose stamps match; its other rows are
   // built whole. The builder's own frame stays empty while it builds only so.
   void build_into(const Page& page, Frame& frame);
+  // Room for frames of the largest page, so that build() does not allocate.
+  void reserve_largest();
   const Frame& frame() const { return frame_; }
   // True when the last frame built shows the page as it is now.
   bool shows(const Page& page) const;

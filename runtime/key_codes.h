@@ -41,5 +41,14 @@ inline constexpr int KEY_CODE_LEFT_ALT = 100308;
 // Pause never adds a press code (it is acted on before the queues), but its
 // release is queued like any other key's.
 inline constexpr int KEY_CODE_PAUSE = 100309;
+// Keys that type nothing and that the program has no use for. They still
+// count as key presses (a press wakes sleep_until_key); the editor ignores
+// their codes.
+inline constexpr int KEY_CODE_LEFT_SUPER = 100310;
+inline constexpr int KEY_CODE_RIGHT_SUPER = 100311;
+inline constexpr int KEY_CODE_MENU = 100312;
+inline constexpr int KEY_CODE_PRINT_SCREEN = 100313;
+inline constexpr int KEY_CODE_KEYPAD_CENTRE = 100314;  // keypad 5 with Num Lock off
+inline constexpr int KEY_CODE_OTHER = 100315;          // any key not named here
 
 }  // namespace rt

@@ -70,6 +70,18 @@ ExtendedKey named_code(NamedKey key) {
       return {KEY_CODE_SCROLL_LOCK, false};
     case NamedKey::PAUSE:
       return {KEY_CODE_PAUSE, false};
+    case NamedKey::LEFT_SUPER:
+      return {KEY_CODE_LEFT_SUPER, false};
+    case NamedKey::RIGHT_SUPER:
+      return {KEY_CODE_RIGHT_SUPER, false};
+    case NamedKey::MENU:
+      return {KEY_CODE_MENU, false};
+    case NamedKey::PRINT_SCREEN:
+      return {KEY_CODE_PRINT_SCREEN, false};
+    case NamedKey::KEYPAD_CENTRE:
+      return {KEY_CODE_KEYPAD_CENTRE, false};
+    case NamedKey::OTHER:
+      return {KEY_CODE_OTHER, false};
   }
   return {0, false};
 }
@@ -96,15 +108,16 @@ KeyMeaning translate_character(const KeyStroke& stroke) {
   if (c == DELETE_CHARACTER)
     return translate_named(
         {KeyStroke::Kind::NAMED, stroke.pressed, 0, NamedKey::DELETE, stroke.shift, stroke.ctrl, stroke.alt});
+  // Ctrl changes nothing: the stroke carries the character without it, so
+  // Ctrl with a letter types the letter, and Ctrl with Enter, Backspace or Tab
+  // is that key. A window system that turns Ctrl+Enter into a line feed still
+  // gives Enter.
   const bool enter = c == KEY_CODE_ENTER || (stroke.ctrl && c == LINE_FEED);
   if (enter) {
     if (stroke.alt && stroke.pressed) return {KeyMeaning::Action::IGNORE, 0, std::nullopt};
     c = KEY_CODE_ENTER;
-  } else if (stroke.ctrl && c >= 1 && c <= 26) {
-    // Ctrl with a letter types the letter itself.
-    c = static_cast<unsigned char>((stroke.shift ? 'A' : 'a') + c - 1);
   }
-  // A zero byte (Ctrl with space or '@') would read as "no key": it types nothing.
+  // A zero byte would read as "no key": it types nothing.
   if (c == 0) return {KeyMeaning::Action::IGNORE, 0, std::nullopt};
   return queued(stroke, c, TypeAheadKey{false, c});
 }

@@ -42,6 +42,12 @@ enum class NamedKey : std::uint8_t {
   NUM_LOCK,
   SCROLL_LOCK,
   PAUSE,
+  LEFT_SUPER,
+  RIGHT_SUPER,
+  MENU,
+  PRINT_SCREEN,
+  KEYPAD_CENTRE,
+  OTHER,  // a key that yields no character and has no name of its own here
 };
 
 // One key press or release as the window system reports it, before the
@@ -51,8 +57,11 @@ struct KeyStroke {
 
   Kind kind = Kind::CHARACTER;
   bool pressed = true;  // false: a release
-  // CHARACTER: the byte delivered, with Shift and Caps Lock applied; Ctrl with
-  // a letter arrives as 1 to 26, Ctrl with Enter as 10 or 13, Delete as 127.
+  // CHARACTER: the byte the key types for the keyboard layout with Shift and
+  // Caps Lock applied, but not Ctrl: Ctrl+M is 'm' with `ctrl`, never the
+  // control byte 13, so that it cannot be taken for Enter. Enter, Backspace,
+  // Tab (Shift+Tab too) and Esc are 13, 8, 9 and 27 with or without Ctrl;
+  // Delete may arrive as 127.
   unsigned char character = 0;
   NamedKey key = NamedKey::F1;  // NAMED only
   bool shift = false;

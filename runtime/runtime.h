@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/exit_codes.h"
 #include "runtime/frame.h"
 #include "runtime/host.h"
 #include "runtime/key_queues.h"
@@ -72,6 +73,9 @@ class Runtime {
   // automatic, turns page 0 into a frame; when present_frame has asked for
   // manual presentation, turns page 0 into a frame once more and grants it.
   void housekeeping_tick();
+  // Before the threads start: room for the largest frame, so that
+  // housekeeping_tick() and present_frame() do not allocate.
+  void reserve_frames() { frames_.reserve_largest(); }
 
   // --- the program thread (behind api.h, which checks the arguments) ---
   Host& host() { return host_; }

@@ -34,6 +34,9 @@ class FrameMailbox {
   // which the rows whose stamps differ from the presenter's buffer are copied
   // (every row, for a frame without stamps).
   void post(const Frame& frame);
+  // Before the threads start: room for the largest frame in every buffer, so
+  // that post() does not allocate.
+  void reserve_largest();
 
   // --- the window thread ---
   // Makes the newest posted frame the one latest() gives. False when nothing

@@ -8,13 +8,12 @@
 // the text rows whose stamps differ from what is shown, an exposure the whole
 // picture. Where GLX_MESA_copy_sub_buffer is offered, the rows are drawn into
 // the back buffer, which keeps the picture, and only they are copied to the
-// window; elsewhere they are drawn into the front buffer. Keys from the
-// keyboard, special and their release callbacks go to the run-time's one key
-// translation; the keys that freeglut does not report come from the second X
-// connection, drained here so that the window thread stays the key queues'
-// only writer. Failure boxes are drawn over the frame and answered with keys
-// or the left mouse button. Closing the window ends the process at once with
-// exit code 0.
+// window; elsewhere they are drawn into the front buffer. Every key
+// comes from the second X connection, drained here so that the window thread
+// stays the key queues' only writer; freeglut's key callbacks are not used.
+// Failure boxes are drawn over the frame and answered with keys or the left
+// mouse button. Closing the window, or its destruction by another client,
+// ends the process at once with exit code 0.
 //
 // The thread sleeps in poll() on freeglut's connection, the second connection
 // and the host's wakeup until one of them has something, so that an idle
@@ -26,7 +25,6 @@
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
-#include <X11/XKBlib.h>
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
@@ -38,7 +36,7 @@
 #include <cstring>
 
 #include "runtime/palette.h"
-#include "runtime/window/glut_keys.h"
+#include "runtime/window/x_errors.h"
 
 namespace rt::window {
 namespace {
@@ -88,6 +86,9 @@ void redisplay() {
 }
 
 void on_glut_error(const char* format, va_list arguments) {
+  // freeglut cannot open its connection, or finds no GLX, because the server
+  // has just gone: the same end as losing it later.
+  if (x_server_gone()) end_for_lost_display();
   std::fputs("freeglut: ", stderr);
   std::vfprintf(stderr, format, arguments);
   std::fputs("\n", stderr);
@@ -113,21 +114,6 @@ void deliver(const KeyStroke& stroke) {
     redisplay();
   }
 }
-
-void on_keyboard(unsigned char key, int, int) {
-  deliver(stroke_from_glut_character(key, true, glutGetModifiers()));
-}
-void on_keyboard_up(unsigned char key, int, int) {
-  deliver(stroke_from_glut_character(key, false, glutGetModifiers()));
-}
-
-void on_special(int key, bool pressed) {
-  if (const std::optional<KeyStroke> stroke = stroke_from_glut_special(key, pressed, glutGetModifiers())) {
-    deliver(*stroke);
-  }
-}
-void on_special_down(int key, int, int) { on_special(key, true); }
-void on_special_up(int key, int, int) { on_special(key, false); }
 
 void on_mouse(int button, int button_state, int x, int y) {
   if (button != GLUT_LEFT_BUTTON || button_state != GLUT_DOWN) return;
@@ -307,7 +293,11 @@ void on_close() {
 // What the other threads handed over since the last look: keys from the
 // second connection, a failure box opened or closed, a new frame.
 void look_for_work() {
-  state.parts->keys.drain(deliver);
+  if (!state.parts->keys.drain(deliver)) {
+    // Destroyed by another client: the same end as a close.
+    on_close();
+    return;
+  }
   FrameMailbox& frames = state.parts->host.frames();
   const bool box_open = state.parts->host.failures().open_box() != nullptr;
   if (box_open != state.box_on_view) {
@@ -330,13 +320,14 @@ bool glut_events_queued() { return XPending(state.display) > 0; }
 void run_event_loop() {
   Wakeup& wakeup = state.parts->host.window_wakeup();
   std::array<pollfd, 3> sources{{{ConnectionNumber(state.display), POLLIN, 0},
-                                 {state.parts->keys.fd(), POLLIN, 0},
+                                 {state.parts->keys.descriptor(), POLLIN, 0},
                                  {wakeup.fd(), POLLIN, 0}}};
   for (;;) {
     // Emptied before looking, so that whatever is handed over while we look
     // wakes the next poll.
     wakeup.clear();
     look_for_work();
+    if (state.window_gone) return;
     do {
       state.glut_work = false;
       glutMainLoopEvent();
@@ -354,10 +345,6 @@ void run_event_loop() {
 void register_callbacks() {
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
-  glutKeyboardFunc(on_keyboard);
-  glutKeyboardUpFunc(on_keyboard_up);
-  glutSpecialFunc(on_special_down);
-  glutSpecialUpFunc(on_special_up);
   glutMouseFunc(on_mouse);
   glutCloseFunc(on_close);
 }
@@ -431,13 +418,11 @@ int run_glut_window(const WindowParts& parts) {
   prepare_drawing();
 
   // The new window's context is current: its connection and window are the
-  // ones freeglut uses. Detectable auto-repeat gives one press per repeat
-  // and a single release, instead of a false release before every press.
+  // ones freeglut uses. The second connection names the window, so it must
+  // exist on the server.
   state.display = glXGetCurrentDisplay();
   state.drawable = glXGetCurrentDrawable();
   choose_buffer();
-  XkbSetDetectableAutoRepeat(state.display, True, nullptr);
-  // The second connection names the window, so it must exist on the server.
   XSync(state.display, False);
   parts.keys.watch(state.drawable);
 

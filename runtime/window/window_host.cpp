@@ -7,22 +7,27 @@
 // own thread; then the process ends with _exit() after flushing the
 // standard streams. Not exit(): the program thread is parked or still inside
 // the program, and the destructors of the process's static objects must not
-// run beneath it.
+// run beneath it. An X error takes the same way (x_errors); before the
+// threads run, a failure ends the process with one line and _exit().
 #include "runtime/window/window_host.h"
 
-#include <X11/Xlib.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "runtime/runtime.h"
 #include "runtime/window/glut_window.h"
 #include "runtime/window/threaded_host.h"
+#include "runtime/window/x_errors.h"
 #include "runtime/window/x_key_watcher.h"
 
 namespace rt::window {
@@ -38,11 +43,50 @@ constexpr auto HOUSEKEEPING_PERIOD = std::chrono::milliseconds(HOUSEKEEPING_PERI
 // processor time with the threads. Set only when the user has not chosen.
 void prefer_unthreaded_software_rendering() { setenv("LP_NUM_THREADS", "0", 0); }
 
-int on_display_lost(Display*) {
-  std::fputs("Lost the connection to the X display.\n", stderr);
+// Some launchers start programs with standard error, or all three standard
+// streams, closed. The first X connection would then get descriptor 2, and
+// whatever writes to standard error (the GL library with LIBGL_DEBUG set, our
+// own messages) would write into the X protocol stream.
+void open_missing_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
+[[noreturn]] void end_before_the_window(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(nullptr);
   _exit(EXIT_NO_WINDOW);
 }
+
+template <typename Make>
+auto allocate_or_end(const Make& make) {
+  try {
+    return make();
+  } catch (const std::bad_alloc&) {
+    end_before_the_window("Cannot start: not enough memory.");
+  }
+}
+
+struct EndParts {
+  Runtime& runtime;
+  ProcessEnd& end;
+};
+
+// Called from inside the X call that failed: only atomics here.
+bool end_on_x_error(int exit_code, void* context) {
+  auto* parts = static_cast<EndParts*>(context);
+  if (!parts->end.claim(exit_code)) return false;
+  parts->runtime.request_stop();
+  return true;
+}
+
+Failure out_of_memory() { return {ERROR_OUT_OF_MEMORY, 0, "Out of memory"}; }
 
 // A program that returns has ended as well as one that calls end_program;
 // one that throws meets a critical failure rather than a crash.
@@ -50,7 +94,7 @@ void run_program(const std::function<void()>& program, Runtime& runtime, std::at
   try {
     program();
   } catch (const std::bad_alloc&) {
-    runtime.raise_critical_failure({ERROR_OUT_OF_MEMORY, 0, "Out of memory"});
+    runtime.raise_critical_failure(out_of_memory());
   } catch (const std::exception& failure) {
     runtime.raise_critical_failure({0, 0, failure.what()});
   }
@@ -66,7 +110,7 @@ std::optional<int> program_end(const Runtime& runtime, const std::atomic<bool>& 
 
 // The first pass runs at once, so that the window's first exposure finds the
 // program's first screen rather than waiting a period for it.
-void housekeep(Runtime& runtime, ProcessEnd& end, const std::atomic<bool>& program_returned) {
+void housekeep_until_the_end(Runtime& runtime, ProcessEnd& end, const std::atomic<bool>& program_returned) {
   auto next = std::chrono::steady_clock::now();
   while (!end.exit_code()) {
     if (const std::optional<int> code = program_end(runtime, program_returned)) {
@@ -83,12 +127,27 @@ void housekeep(Runtime& runtime, ProcessEnd& end, const std::atomic<bool>& progr
   }
 }
 
+// The frame buffers were allocated before the threads started, so a failed
+// allocation here is unexpected; the window can still show it, as after any
+// critical failure.
+void housekeep(Runtime& runtime, ThreadedHost& host, ProcessEnd& end,
+               const std::atomic<bool>& program_returned) {
+  try {
+    housekeep_until_the_end(runtime, end, program_returned);
+  } catch (const std::bad_alloc&) {
+    host.show_critical_failure(out_of_memory());
+    if (end.claim(EXIT_AFTER_FAILURE)) runtime.request_stop();
+  }
+}
+
 // The program arms no timer traps, so this thread only waits for the end.
 void wait_for_timer_traps(const ProcessEnd& end) { end.wait(); }
 
 }  // namespace
 
 int run_in_window(const std::function<void()>& program) {
+  open_missing_standard_streams();
+  install_x_handlers(EXIT_NO_WINDOW);
   prefer_unthreaded_software_rendering();
   // Checked before anything starts, so that a missing display is one clear
   // line and an exit code rather than a crash halfway through start-up.
@@ -98,18 +157,37 @@ int run_in_window(const std::function<void()>& program) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return EXIT_NO_WINDOW;
   }
-  XSetIOErrorHandler(on_display_lost);
   start_glut(EXIT_NO_WINDOW);
 
-  ThreadedHost host;
-  Runtime runtime(host);  // prepares the 80 x 25 text page
-  ProcessEnd end(host.window_wakeup());
+  // Everything the threads share, with its frame buffers at their largest,
+  // before any thread starts: building and posting frames never allocates.
+  auto host = allocate_or_end([] { return std::make_unique<ThreadedHost>(); });
+  auto runtime = allocate_or_end([&host] {
+    auto made = std::make_unique<Runtime>(*host);  // prepares the 80 x 25 text page
+    made->reserve_frames();
+    host->frames().reserve_largest();
+    return made;
+  });
+  ProcessEnd end(host->window_wakeup());
+  EndParts end_parts{*runtime, end};
+  route_x_errors(end_on_x_error, &end_parts, EXIT_NO_WINDOW);
   std::atomic<bool> program_returned{false};
-  std::thread(run_program, program, std::ref(runtime), std::ref(program_returned)).detach();
-  std::thread(wait_for_timer_traps, std::cref(end)).detach();
-  std::thread(housekeep, std::ref(runtime), std::ref(end), std::cref(program_returned)).detach();
+  try {
+    std::thread(run_program, program, std::ref(*runtime), std::ref(program_returned)).detach();
+    std::thread(wait_for_timer_traps, std::cref(end)).detach();
+    std::thread(housekeep, std::ref(*runtime), std::ref(*host), std::ref(end), std::cref(program_returned))
+        .detach();
+  } catch (const std::system_error& failure) {
+    end_before_the_window(std::string("Cannot start the program's threads: ") + failure.what() + ".");
+  }
 
-  const int exit_code = run_glut_window({runtime, host, keys, end});
+  int exit_code = EXIT_NO_WINDOW;
+  try {
+    exit_code = run_glut_window({*runtime, *host, keys, end});
+  } catch (const std::bad_alloc&) {
+    // The window itself cannot show a box any more.
+    std::fputs("The window ran out of memory.\n", stderr);
+  }
   std::fflush(nullptr);
   _exit(exit_code);
 }

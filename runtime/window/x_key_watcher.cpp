@@ -1,16 +1,18 @@
 // The second X connection of the freeglut back-end.
 //
-// Implements: Pause, Ctrl+Pause (Break), Caps Lock and Scroll Lock, presses
-// and releases, with the server's detectable auto-repeat, so that a held key
-// gives one press per repeat and no false releases; the check that the
-// display can be reached at all.
-// Lacks: every other key, which freeglut's callbacks deliver.
+// Implements: every key's presses and releases, with the server's detectable
+// auto-repeat, so that a held key gives one press per repeat and no false
+// releases; the window's destruction; the check that the display can be
+// reached at all.
+// Lacks: input methods and compose sequences (a dead key is a key that types
+// nothing).
 #include "runtime/window/x_key_watcher.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
-#include "runtime/window/glut_keys.h"
+#include "runtime/window/x_errors.h"
+#include "runtime/window/x_keys.h"
 
 namespace rt::window {
 namespace {
@@ -35,34 +37,43 @@ bool XKeyWatcher::open(std::string& problem) {
     problem = "Cannot open a window: the X display \"" + name + "\" cannot be reached.";
     return false;
   }
+  int opcode = 0;
+  int first_event = 0;
+  int first_error = 0;
+  if (!XQueryExtension(display_, "GLX", &opcode, &first_event, &first_error)) first_error = 0;
+  watch_x_connection(ConnectionNumber(display_), first_error);
   return true;
 }
 
 void XKeyWatcher::watch(unsigned long window) {
   window_ = window;
+  watch_x_window(window);
   // Without detectable auto-repeat the server sends a false release before
   // every repeated press.
   XkbSetDetectableAutoRepeat(display_, True, nullptr);
-  XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
+  XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
   XFlush(display_);
 }
 
-void XKeyWatcher::drain(const std::function<void(const KeyStroke&)>& deliver) {
-  while (XPending(display_) > 0) {
+bool XKeyWatcher::drain(const std::function<void(const KeyStroke&)>& deliver) {
+  while (!window_destroyed_ && XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
-    if (event.type != KeyPress && event.type != KeyRelease) continue;
-    const KeySym keysym = XLookupKeysym(&event.xkey, 0);
-    const std::optional<KeyStroke> stroke =
-        stroke_from_x_keysym(keysym, event.type == KeyPress, event.xkey.state);
-    if (stroke) deliver(*stroke);
+    if (event.type == KeyPress || event.type == KeyRelease) {
+      deliver(stroke_from_x_event(event));
+    } else if (event.type == DestroyNotify && event.xdestroywindow.window == window_) {
+      window_destroyed_ = true;
+    }
   }
+  return !window_destroyed_;
 }
 
-int XKeyWatcher::fd() const { return ConnectionNumber(display_); }
+int XKeyWatcher::descriptor() const { return display_ == nullptr ? -1 : ConnectionNumber(display_); }
 
 void XKeyWatcher::close() {
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (display_ == nullptr) return;
+  watch_x_connection(-1, 0);
+  XCloseDisplay(display_);
   display_ = nullptr;
 }
 

@@ -48,20 +48,28 @@ const TranslationCase TRANSLATIONS[] = {
     {"tab", KeyStroke::press(9), Action::QUEUE, 9, typed('\t')},
     {"enter", KeyStroke::press(13), Action::QUEUE, 13, typed('\r')},
     {"escape", KeyStroke::press(27), Action::QUEUE, 27, typed('\x1B')},
-    // Ctrl with a letter types the letter; Shift (or Caps Lock) picks its case.
-    {"ctrl_a", ctrl(1), Action::QUEUE, 97, typed('a')},
-    {"ctrl_shift_a", ctrl(1).with_shift(), Action::QUEUE, 65, typed('A')},
-    {"ctrl_h", ctrl(8), Action::QUEUE, 104, typed('h')},
-    {"ctrl_z", ctrl(26), Action::QUEUE, 122, typed('z')},
-    {"ctrl_shift_z", ctrl(26).with_shift(), Action::QUEUE, 90, typed('Z')},
-    // Ctrl with Enter is Enter, whether it arrives as a line feed or a return.
+    // Ctrl with a letter types the letter; Shift (or Caps Lock) picks its case,
+    // and the stroke carries it cased.
+    {"ctrl_a", ctrl('a'), Action::QUEUE, 97, typed('a')},
+    {"ctrl_shift_a", ctrl('A').with_shift(), Action::QUEUE, 65, typed('A')},
+    {"ctrl_h", ctrl('h'), Action::QUEUE, 104, typed('h')},
+    {"ctrl_j", ctrl('j'), Action::QUEUE, 106, typed('j')},
+    {"ctrl_m", ctrl('m'), Action::QUEUE, 109, typed('m')},
+    {"ctrl_shift_m", ctrl('M').with_shift(), Action::QUEUE, 77, typed('M')},
+    {"ctrl_i", ctrl('i'), Action::QUEUE, 105, typed('i')},
+    {"ctrl_z", ctrl('z'), Action::QUEUE, 122, typed('z')},
+    {"ctrl_shift_z", ctrl('Z').with_shift(), Action::QUEUE, 90, typed('Z')},
+    // Ctrl with Enter, Backspace or Tab is that key.
     {"ctrl_enter_as_line_feed", ctrl(10), Action::QUEUE, 13, typed('\r')},
     {"ctrl_enter_as_return", ctrl(13), Action::QUEUE, 13, typed('\r')},
+    {"ctrl_backspace", ctrl(8), Action::QUEUE, 8, typed('\b')},
+    {"ctrl_tab", ctrl(9), Action::QUEUE, 9, typed('\t')},
+    {"shift_tab", shifted(9), Action::QUEUE, 9, typed('\t')},
     // Alt with Enter does nothing on its press; its release is an ordinary one.
     {"alt_enter", KeyStroke::press(13).with_alt(), Action::IGNORE, 0, std::nullopt},
     {"alt_enter_release", KeyStroke::release(13).with_alt(), Action::QUEUE, -13, std::nullopt},
     // A zero byte would read as "no key".
-    {"ctrl_space", ctrl(0), Action::IGNORE, 0, std::nullopt},
+    {"zero_byte", KeyStroke::press(0), Action::IGNORE, 0, std::nullopt},
     // The main Delete key arrives as a character but is an extended key.
     {"delete_character", KeyStroke::press(127), Action::QUEUE, 0x5300, extended(0x53)},
     {"delete_character_release", KeyStroke::release(127), Action::QUEUE, -0x5300, std::nullopt},
@@ -98,13 +106,21 @@ const TranslationCase TRANSLATIONS[] = {
     {"left_ctrl", KeyStroke::press(NamedKey::LEFT_CTRL), Action::QUEUE, 100306, std::nullopt},
     {"right_alt", KeyStroke::press(NamedKey::RIGHT_ALT), Action::QUEUE, 100307, std::nullopt},
     {"left_alt", KeyStroke::press(NamedKey::LEFT_ALT), Action::QUEUE, 100308, std::nullopt},
+    // Keys that type nothing and mean nothing to the program.
+    {"left_super", KeyStroke::press(NamedKey::LEFT_SUPER), Action::QUEUE, 100310, std::nullopt},
+    {"right_super", KeyStroke::press(NamedKey::RIGHT_SUPER), Action::QUEUE, 100311, std::nullopt},
+    {"menu", KeyStroke::press(NamedKey::MENU), Action::QUEUE, 100312, std::nullopt},
+    {"print_screen", KeyStroke::press(NamedKey::PRINT_SCREEN), Action::QUEUE, 100313, std::nullopt},
+    {"keypad_centre", KeyStroke::press(NamedKey::KEYPAD_CENTRE), Action::QUEUE, 100314, std::nullopt},
+    {"other_key", KeyStroke::press(NamedKey::OTHER), Action::QUEUE, 100315, std::nullopt},
+    {"other_key_release", KeyStroke::release(NamedKey::OTHER), Action::QUEUE, -100315, std::nullopt},
     // Pause and Break are acted on, not queued; the release of Pause is queued.
     {"pause", KeyStroke::press(NamedKey::PAUSE), Action::PAUSE, 0, std::nullopt},
     {"ctrl_pause_is_break", KeyStroke::press(NamedKey::PAUSE).with_ctrl(), Action::BREAK, 0, std::nullopt},
     {"pause_release", KeyStroke::release(NamedKey::PAUSE), Action::QUEUE, -100309, std::nullopt},
     // Releases: the negated code, and nothing to type.
     {"letter_release", KeyStroke::release('a'), Action::QUEUE, -97, std::nullopt},
-    {"ctrl_letter_release", KeyStroke::release(1).with_ctrl(), Action::QUEUE, -97, std::nullopt},
+    {"ctrl_letter_release", KeyStroke::release('a').with_ctrl(), Action::QUEUE, -97, std::nullopt},
     {"enter_release", KeyStroke::release(13), Action::QUEUE, -13, std::nullopt},
     {"ctrl_enter_release", KeyStroke::release(10).with_ctrl(), Action::QUEUE, -13, std::nullopt},
     {"f1_release", KeyStroke::release(NamedKey::F1), Action::QUEUE, -0x3B00, std::nullopt},
@@ -162,8 +178,8 @@ TEST_F(KeyRoad, PressesReachBothQueuesModifiersAndReleasesOnlyTheKeyEvents) {
   EXPECT_EQ(typed_keys(), (std::vector<std::string>{"a", "A", extended(0x3B)}));
 }
 
-TEST_F(KeyRoad, AltEnterAndCtrlSpacePressesReachNeitherQueue) {
-  deliver({KeyStroke::press(13).with_alt(), ctrl(0), KeyStroke::release(0).with_ctrl(),
+TEST_F(KeyRoad, AltEnterAndZeroBytePressesReachNeitherQueue) {
+  deliver({KeyStroke::press(13).with_alt(), KeyStroke::press(0), KeyStroke::release(0),
            KeyStroke::release(13).with_alt()});
   EXPECT_EQ(key_events(), std::vector<int>{-13});
   EXPECT_TRUE(typed_keys().empty());

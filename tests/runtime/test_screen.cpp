@@ -270,6 +270,22 @@ TEST(ScreenPages, CopyBackAfterEitherPageWasDrawnOnRestoresTheSource) {
   EXPECT_EQ(testing::read_page(screen.displayed()).trimmed_row(1), "second");
 }
 
+// Reserved before the threads start, the frame's storage never moves: not
+// for the first frame, nor when a new screen mode makes the page larger.
+TEST(FrameBuilder, ReservedForTheLargestPageItNeverReallocates) {
+  FrameBuilder builder;
+  builder.reserve_largest();
+  ASSERT_GE(builder.frame().pixels.capacity(), LARGEST_FRAME_PIXELS);
+  const std::uint32_t* storage = builder.frame().pixels.data();
+  Screen screen;  // 80 x 25 cells
+  EXPECT_EQ(builder.build(screen.displayed()).pixels.data(), storage);
+  screen.set_mode(LARGEST_PAGE_COLUMNS, LARGEST_PAGE_ROWS);
+  screen.print("a", true);
+  const Frame& largest = builder.build(screen.displayed());
+  EXPECT_EQ(largest.pixels.data(), storage);
+  EXPECT_EQ(largest.pixels.size(), LARGEST_FRAME_PIXELS);
+}
+
 // One random drawing step: moving the cursor, colours, printing, copying
 // pages, clearing, and now and then a new screen mode.
 void random_step(std::mt19937& random, Screen& screen, bool with_modes) {

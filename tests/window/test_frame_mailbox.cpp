@@ -41,6 +41,20 @@ TEST(FrameMailbox, TakeGivesTheNewestPostOnceAndKeepsIt) {
   EXPECT_EQ(mailbox.latest().pixels.front(), 3u);
 }
 
+// Reserved before the threads start, every buffer that reaches the window
+// keeps room for the largest frame, whatever sizes were posted into it.
+TEST(FrameMailbox, ReservedForTheLargestFrameEveryBufferKeepsThatRoom) {
+  FrameMailbox mailbox;
+  mailbox.reserve_largest();
+  for (int post = 0; post < 9; ++post) {
+    const int height = post % 2 == 0 ? 400 : LARGEST_FRAME_HEIGHT;
+    mailbox.post(uniform_frame(LARGEST_FRAME_WIDTH, height, static_cast<std::uint32_t>(post)));
+    ASSERT_TRUE(mailbox.take());
+    EXPECT_EQ(mailbox.latest().height, height) << post;
+    EXPECT_GE(mailbox.latest().pixels.capacity(), LARGEST_FRAME_PIXELS) << post;
+  }
+}
+
 TEST(FrameMailbox, TheWindowThreadNeverSeesAMixedOrOlderFrame) {
   constexpr std::uint32_t FRAMES = 3000;
   FrameMailbox mailbox;

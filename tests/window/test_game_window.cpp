@@ -2,10 +2,15 @@
 // game's own rules are tested on the simulation host; here the window, the
 // keyboard through freeglut and the second X connection, the threads and the
 // way the process ends.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "tests/window/window_test.h"
@@ -32,6 +37,12 @@ constexpr int FEWEST_REPEATED_PRESSES = 3;
 constexpr Milliseconds STILL_FOR{1000};
 constexpr Milliseconds BETWEEN_LOOKS{200};
 constexpr Milliseconds NOT_YET{300};
+// A window destroyed or a server lost ends the game this fast even on a
+// loaded machine; a game that hangs instead takes no longer to fail.
+constexpr Milliseconds AT_ONCE{5000};
+constexpr int EXIT_NO_WINDOW = 2;
+constexpr int SIGNAL_EXIT_BASE = 128;
+const char* const LOST_DISPLAY_LINE = "Lost the connection to the X display.";
 
 const char* const INTRO_FIRST_LINE =
     "Well, wasn't it a wonderful night of trick or treating? You have a bag of";
@@ -249,6 +260,245 @@ TEST_F(GameWindow, AHeldKeyAddsOneLetterForEveryRepeat) {
   wait_for(
       [&](const ScreenText& s) { return echo(s) == std::string(static_cast<std::size_t>(*presses), 'A'); },
       std::to_string(*presses) + " letters, one for each press");
+}
+
+// Keys with Ctrl at the prompt, one after another on the same command: each
+// step's keys and the echo they leave.
+TEST_F(GameWindow, CtrlWithALetterTypesItAndWithBackspaceOrTabIsThatKey) {
+  start_playing();
+  const struct {
+    const char* keys;
+    const char* echo;
+  } steps[] = {
+      {"ctrl+m", "M"},           // not Enter
+      {"ctrl+j", "MJ"},          // not Enter either
+      {"ctrl+shift+a", "MJA"},   // a letter, whatever its case
+      {"ctrl+BackSpace", "MJ"},  // deletes rather than typing H
+      {"ctrl+Tab x", "MJX"},     // types nothing rather than I
+      {"ctrl+BackSpace ctrl+BackSpace ctrl+BackSpace", ""},
+  };
+  for (const auto& step : steps) {
+    key(step.keys);
+    wait_for([&](const ScreenText& s) { return echo(s) == step.echo; },
+             std::string("the echo \"") + step.echo + "\" after " + step.keys);
+  }
+  // Ctrl with Enter still ends the command.
+  type("w");
+  wait_for([](const ScreenText& s) { return echo(s) == "W"; }, "the echo of w");
+  key("ctrl+Return");
+  wait_at_prompt(2);
+}
+
+TEST_F(GameWindow, ShiftTabEndsAnInformationScreen) {
+  start_playing();
+  enter_command("inventory");
+  wait_for([](const ScreenText& s) { return s.trimmed_row(1) == "INVENTORY..."; }, "the inventory");
+  key("shift+Tab");
+  wait_at_prompt(1);
+}
+
+// The help screen's first press may be any key at all; only a second one
+// that types ends the screen.
+TEST_F(GameWindow, ASuperPressIsTheHelpScreensFirstPress) {
+  start_playing();
+  enter_command("help");
+  wait_for([](const ScreenText& s) { return s.trimmed_row(1).rfind("HERE ARE SOME BASIC COMMANDS", 0) == 0; },
+           "the help screen");
+  key("super");
+  // The program discards what is queued once the first press has woken it;
+  // a letter typed before that would be discarded too.
+  std::this_thread::sleep_for(NOT_YET);
+  key("y");
+  wait_at_prompt(1);
+}
+
+// Pause, then a letter at once: the letter ends the pause and is swallowed.
+// Taken the other way round, the letter would be typed and the game paused.
+TEST_F(GameWindow, PauseAndALetterBackToBackKeepTheirOrder) {
+  start_playing();
+  key_back_to_back("Pause y");
+  std::this_thread::sleep_for(NOT_YET);
+  key("z");
+  const ScreenText typed =
+      wait_for([](const ScreenText& s) { return echo(s) && !echo(s)->empty(); }, "an echo");
+  EXPECT_EQ(echo(typed), "Z") << typed.to_string();
+}
+
+// Standard error of a child, kept in a file of its own, and the spawn actions
+// that send it there.
+class ErrorFile {
+ public:
+  ErrorFile() {
+    char name[] = "/tmp/lantern-stderr-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    path_ = name;
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, path_.c_str(), O_WRONLY | O_TRUNC, 0);
+  }
+  ~ErrorFile() {
+    posix_spawn_file_actions_destroy(&actions_);
+    unlink(path_.c_str());
+  }
+  ErrorFile(const ErrorFile&) = delete;
+  ErrorFile& operator=(const ErrorFile&) = delete;
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  std::string text() const {
+    std::ifstream in(path_);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+ private:
+  std::string path_;
+  posix_spawn_file_actions_t actions_{};
+};
+
+// Where the game stands when its window is destroyed.
+enum class Stage { INTRO, PROMPT, PAUSED, INVENTORY };
+
+struct DestroyCase {
+  const char* name;
+  Stage stage;
+};
+void PrintTo(const DestroyCase& tested, std::ostream* out) { *out << tested.name; }
+
+// The game with its standard error kept.
+class GameTellingErrors : public GameWindow {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({LANTERN_GAME}, errors_.actions())); }
+  ErrorFile errors_;
+};
+
+class DestroyedWindow : public GameTellingErrors, public ::testing::WithParamInterface<DestroyCase> {};
+
+// Another client destroys the window: the game ends as if it were closed, at
+// once, with exit code 0 and nothing on standard error.
+TEST_P(DestroyedWindow, EndsTheGameAtOnceWithZero) {
+  const DestroyCase& c = GetParam();
+  if (c.stage == Stage::INTRO) {
+    wait_for(intro_shown, "the intro");
+  } else {
+    start_playing();
+  }
+  if (c.stage == Stage::PAUSED) {
+    key("Pause");
+    wait_until_still(COUNTDOWN_ROW);
+  }
+  if (c.stage == Stage::INVENTORY) {
+    enter_command("inventory");
+    wait_for([](const ScreenText& s) { return s.trimmed_row(1) == "INVENTORY..."; }, "the inventory");
+  }
+  destroy_window(window_);
+  EXPECT_EQ(program_->wait_for_exit(AT_ONCE), EXIT_NORMAL);
+  EXPECT_EQ(errors_.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DestroyedWindow,
+                         ::testing::Values(DestroyCase{"AtTheIntro", Stage::INTRO},
+                                           DestroyCase{"AtThePrompt", Stage::PROMPT},
+                                           DestroyCase{"WhilePaused", Stage::PAUSED},
+                                           DestroyCase{"OnTheInventory", Stage::INVENTORY}),
+                         case_name<DestroyCase>);
+
+// Any other X error, here a drawing request with a graphics context that
+// another client freed: one line of our own and exit code 2, not Xlib's raw
+// report.
+TEST_F(GameTellingErrors, AnotherXErrorEndsWithOneLineAndExitCodeTwo) {
+  start_playing();
+  free_graphics_contexts_of(window_);
+  type("w");  // a frame to draw, whatever the countdown does
+  EXPECT_EQ(program_->wait_for_exit(AT_ONCE), EXIT_NO_WINDOW);
+  const std::string told = errors_.text();
+  EXPECT_EQ(told.rfind("The X display refused a request: ", 0), 0U) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+}
+
+// Started with standard error closed, as some launchers do, and with the GL
+// library told to write to it: the game plays and closes as usual.
+class GameWithoutStandardError : public GameWindow {
+ protected:
+  void SetUp() override {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    ASSERT_NO_FATAL_FAILURE(start({"env", "LIBGL_DEBUG=verbose", LANTERN_GAME}, &actions));
+    posix_spawn_file_actions_destroy(&actions);
+  }
+};
+
+TEST_F(GameWithoutStandardError, PlaysAndClosesWithZero) {
+  start_playing();
+  enter_command("w");
+  wait_at_prompt(2);
+  request_close(window_);
+  EXPECT_EQ(program_->wait_for_exit(DEADLINE), EXIT_NORMAL);
+}
+
+// Under an address-space limit the game may not start, or not get far, but
+// it never ends by a signal: it plays, or ends with one of its own lines.
+class GameWithLittleMemory : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameWithLittleMemory, NeverEndsByASignal) {
+  const int kilobytes = GetParam();
+  ErrorFile errors;
+  program_ = std::make_unique<Process>(
+      std::vector<std::string>{"sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"",
+                               LANTERN_GAME},
+      errors.actions());
+  std::optional<int> exit_code;
+  std::optional<unsigned long> window;
+  const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+  while (!exit_code && !window && std::chrono::steady_clock::now() < deadline) {
+    exit_code = program_->wait_for_exit(NOT_YET);
+    if (!exit_code) window = wait_for_window("Untitled", Milliseconds(1));
+  }
+  if (window && !exit_code) {
+    // It started: play on into the screen mode of the game, where the
+    // largest frames are drawn, and close.
+    focus(*window);
+    key("space");
+    type("w");
+    std::this_thread::sleep_for(STILL_FOR);
+    exit_code = program_->wait_for_exit(Milliseconds(0));
+    if (!exit_code) {
+      request_close(*window);
+      exit_code = program_->wait_for_exit(DEADLINE);
+    }
+  }
+  ASSERT_TRUE(exit_code) << "neither a window nor an end";
+  EXPECT_LT(*exit_code, SIGNAL_EXIT_BASE) << "ended by signal " << *exit_code - SIGNAL_EXIT_BASE << "\n"
+                                          << errors.text();
+  EXPECT_TRUE(*exit_code == EXIT_NORMAL || *exit_code == EXIT_NO_WINDOW) << *exit_code << "\n"
+                                                                         << errors.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, GameWithLittleMemory,
+                         ::testing::Values(225000, 235000, 245000, 250000, 252500, 255000, 257500, 262144,
+                                           265000, 270000, 280000),
+                         [](const ::testing::TestParamInfo<int>& limit) {
+                           return std::to_string(limit.param) + "kB";
+                         });
+
+// The X server dies while the game starts: the game says so and ends with
+// its own exit code, whatever it was doing, or says that there was no
+// display to reach when it had not connected yet.
+TEST(GameWhoseServerDies, NeverEndsByASignal) {
+  ErrorFile errors;
+  for (const int delay_ms : {2, 10, 20, 30, 40, 50, 60}) {
+    VirtualDisplay display;
+    Process game({LANTERN_GAME}, errors.actions());
+    std::this_thread::sleep_for(Milliseconds(delay_ms));
+    display.kill_server();
+    const std::optional<int> exit_code = game.wait_for_exit(DEADLINE);
+    const std::string told = errors.text();
+    ASSERT_TRUE(exit_code) << delay_ms << " ms: still running";
+    EXPECT_EQ(*exit_code, EXIT_NO_WINDOW) << delay_ms << " ms:\n" << told;
+    const bool lost = told.find(LOST_DISPLAY_LINE) != std::string::npos;
+    const bool unreachable = told.find("cannot be reached") != std::string::npos;
+    EXPECT_TRUE(lost || unreachable) << delay_ms << " ms:\n" << told;
+  }
 }
 
 TEST(GameWithoutDisplay, SaysSoOnOneLineAndExitsWithAnErrorNotACrash) {

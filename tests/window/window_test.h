@@ -36,8 +36,8 @@ std::string case_name(const ::testing::TestParamInfo<Case>& tested) {
 class WindowTest : public ::testing::Test {
  protected:
   // Starts the program and waits for its window, which then has the focus.
-  void start(const std::vector<std::string>& argv) {
-    program_ = std::make_unique<Process>(argv);
+  void start(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions = nullptr) {
+    program_ = std::make_unique<Process>(argv, actions);
     const std::optional<unsigned long> found = wait_for_window("Untitled");
     ASSERT_TRUE(found) << "no window titled Untitled";
     window_ = *found;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,7 @@ constexpr int SIGNAL_EXIT_BASE = 128;
 const char* const KEY_DELAY_MS = "30";
 const char* const XVFB_SCREEN = "1280x1024x24";
 constexpr int XVFB_DISPLAY_FD = 3;
+constexpr std::uint32_t OWN_RESOURCES_LOOKED_AT = 256;
 
 int exit_code_of(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -93,6 +95,12 @@ std::vector<std::string> split_words(const std::string& text) {
   std::vector<std::string> words;
   for (std::string word; in >> word;) words.push_back(word);
   return words;
+}
+
+void press_keys(const std::string& keys, const char* delay_ms) {
+  std::vector<std::string> arguments{"key", "--delay", delay_ms};
+  for (const std::string& name : split_words(keys)) arguments.push_back(name);
+  run_xdotool(arguments);
 }
 
 // --- the XWD file format: a header of big-endian 32-bit fields, the colour
@@ -242,6 +250,13 @@ VirtualDisplay::VirtualDisplay() {
   set_auto_repeat(false);
 }
 
+void VirtualDisplay::kill_server() {
+  if (!server_) return;
+  kill(server_->pid(), SIGKILL);
+  server_->wait_for_exit(DEADLINE);
+  server_.reset();
+}
+
 VirtualDisplay::~VirtualDisplay() {
   unsetenv("DISPLAY");
   if (!server_) return;
@@ -278,11 +293,9 @@ bool focus(unsigned long window, Milliseconds timeout) {
 
 void type(const std::string& text) { run_xdotool({"type", "--delay", KEY_DELAY_MS, text}); }
 
-void key(const std::string& keys) {
-  std::vector<std::string> arguments{"key", "--delay", KEY_DELAY_MS};
-  for (const std::string& name : split_words(keys)) arguments.push_back(name);
-  run_xdotool(arguments);
-}
+void key(const std::string& keys) { press_keys(keys, KEY_DELAY_MS); }
+
+void key_back_to_back(const std::string& keys) { press_keys(keys, "0"); }
 
 void key_down(const std::string& keys) { run_xdotool({"keydown", keys}); }
 void key_up(const std::string& keys) { run_xdotool({"keyup", keys}); }
@@ -345,6 +358,28 @@ void request_close(unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+void free_graphics_contexts_of(unsigned long window) {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) != 0)
+    throw std::runtime_error("cannot connect to the test's X display");
+  // A client's resources share the bits above the server's resource mask;
+  // the window and its graphics contexts are among the first few it made.
+  const std::uint32_t base =
+      static_cast<std::uint32_t>(window) & ~xcb_get_setup(connection)->resource_id_mask;
+  for (std::uint32_t id = base; id < base + OWN_RESOURCES_LOOKED_AT; ++id) {
+    if (id != window) xcb_free_gc(connection, id);  // ids that are no GC fail for this client only
+  }
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  xcb_disconnect(connection);
+}
+
+void destroy_window(unsigned long window) {
+  Display* display = open_display();
+  XDestroyWindow(display, window);
   XSync(display, False);
   XCloseDisplay(display);
 }

@@ -62,6 +62,8 @@ class VirtualDisplay {
   ~VirtualDisplay();
   const std::string& name() const { return name_; }
   pid_t server_pid() const { return server_ ? server_->pid() : -1; }
+  // Kills the server at once, as a crash would, without telling its clients.
+  void kill_server();
 
  private:
   std::optional<Process> server_;
@@ -85,6 +87,8 @@ bool focus(unsigned long window, Milliseconds timeout = DEADLINE);
 void type(const std::string& text);
 // Presses and releases keys by their keysym names ("Return", "Pause", "ctrl+Pause").
 void key(const std::string& keys);
+// The same with no pause between the keys, as fast as the server takes them.
+void key_back_to_back(const std::string& keys);
 void key_down(const std::string& keys);
 void key_up(const std::string& keys);
 // Turns the server's auto-repeat of held keys on or off, for every key.
@@ -111,6 +115,13 @@ ScreenWait wait_for_screen(unsigned long window, const std::function<bool(const 
 // Asks the window to close as a window manager's close button does, with a
 // WM_DELETE_WINDOW client message.
 void request_close(unsigned long window);
+// Destroys the window from another client, as a window manager's kill tool
+// or a script may.
+void destroy_window(unsigned long window);
+// Frees, from another client, every graphics context among the first
+// resources of the client that owns the window, which X lets any client do:
+// that client's next drawing request then fails with an X error.
+void free_graphics_contexts_of(unsigned long window);
 
 // Counts the key presses that reach a window, seen from a connection of our
 // own, which sees the same events as the program's.
