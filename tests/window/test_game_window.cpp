@@ -441,6 +441,11 @@ TEST_F(GameWithoutStandardError, PlaysAndClosesWithZero) {
 class GameWithLittleMemory : public WindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GameWithLittleMemory, NeverEndsByASignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer maps terabytes of shadow memory at start, so a program
+  // built with it cannot start under any of these limits at all.
+  GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer's shadow memory";
+#endif
   const int kilobytes = GetParam();
   ErrorFile errors;
   program_ = std::make_unique<Process>(
