@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 #include "runtime/exit_codes.h"
 
@@ -34,6 +35,8 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::current() { return *current_runtime.load(); }
+
+std::unique_ptr<RuntimeForHosts> make_runtime(Host& host) { return std::make_unique<Runtime>(host); }
 
 // --- keys ---
 
@@ -237,7 +240,7 @@ void Runtime::raise_illegal_function_call(int line) {
   raise_failure({ERROR_ILLEGAL_FUNCTION_CALL, line, "Illegal function call"});
 }
 
-void Runtime::raise_critical_failure(Failure failure) {
+void Runtime::raise_critical_failure(const Failure& failure) {
   host_.show_critical_failure(failure);
   finish(EXIT_AFTER_FAILURE);
 }

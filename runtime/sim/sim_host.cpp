@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+// Only for runtime(), which hands tests the whole run-time; the host's own
+// work goes through RuntimeForHosts.
+#include "runtime/runtime.h"
+
 namespace rt::sim {
 namespace {
 
@@ -59,8 +63,10 @@ SimHost::SimHost(Script script, Options options) : script_(std::move(script)), o
 
 SimHost::~SimHost() = default;
 
+Runtime& SimHost::runtime() { return dynamic_cast<Runtime&>(*runtime_); }
+
 RunResult SimHost::run(const std::function<void()>& program) {
-  runtime_ = std::make_unique<Runtime>(*this);
+  runtime_ = make_runtime(*this);
   RunResult result;
   try {
     advance_to(0, false);

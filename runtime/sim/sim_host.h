@@ -9,7 +9,7 @@
 
 #include "runtime/host.h"
 #include "runtime/keyboard.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_for_hosts.h"
 
 // The simulation host: the run-time on one thread in virtual time, for tests.
 //
@@ -35,6 +35,10 @@
 //   pending, the editor's frame is not on the screen yet.
 // Neither can happen inside the editor's flush: it neither sleeps nor parks,
 // so no burst lands between its passes.
+namespace rt {
+class Runtime;
+}  // namespace rt
+
 namespace rt::sim {
 
 class Script {
@@ -106,8 +110,9 @@ class SimHost final : public Host {
   // Runs `program` on this thread on a fresh run-time. May be called once.
   RunResult run(const std::function<void()>& program);
 
-  // The run-time as the program left it (valid after run()).
-  Runtime& runtime() { return *runtime_; }
+  // The whole run-time as the program left it, for tests that look inside it
+  // (valid after run()). The host itself uses only RuntimeForHosts.
+  Runtime& runtime();
   std::int64_t now_ms() const { return now_ms_; }
 
   // Every frame the run-time presents, manual or automatic, as it is shown.
@@ -142,7 +147,7 @@ class SimHost final : public Host {
 
   Script script_;
   Options options_;
-  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<RuntimeForHosts> runtime_;
   std::int64_t now_ms_ = 0;
   std::int64_t next_housekeeping_ms_ = HOUSEKEEPING_PERIOD_MS;
   std::int64_t last_burst_ms_ = 0;

@@ -99,7 +99,7 @@ void on_glut_error(const char* format, va_list arguments) {
 }
 
 void deliver(const KeyStroke& stroke) {
-  Runtime& runtime = state.parts->runtime;
+  RuntimeForHosts& runtime = state.parts->runtime;
   FailureDesk& failures = state.parts->host.failures();
   const FailureBox* box = failures.open_box();
   if (box == nullptr) {

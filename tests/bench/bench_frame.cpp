@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/api.h"
+#include "runtime/frame_builder.h"
 #include "runtime/runtime.h"
 #include "runtime/window/frame_mailbox.h"
 #include "tests/support/fake_host.h"

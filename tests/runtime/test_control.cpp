@@ -10,6 +10,7 @@
 
 #include "runtime/api.h"
 #include "runtime/exit_codes.h"
+#include "runtime/runtime.h"
 #include "runtime/sim/sim_host.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/screen_reader.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/api.h"
+#include "runtime/runtime.h"
 #include "runtime/sim/sim_host.h"
 #include "tests/support/screen_reader.h"
 

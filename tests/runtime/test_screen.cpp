@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/frame.h"
+#include "runtime/frame_builder.h"
 #include "runtime/screen.h"
 #include "tests/support/screen_reader.h"
 

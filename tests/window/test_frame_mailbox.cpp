@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "runtime/frame_builder.h"
 #include "runtime/screen.h"
 #include "runtime/window/frame_mailbox.h"
 
