@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/exit_codes.h"
 #include "runtime/palette.h"
 #include "runtime/window/x_errors.h"
 
@@ -54,7 +55,7 @@ struct Size {
 // freeglut's callbacks carry no context of their own.
 struct WindowThread {
   const WindowParts* parts = nullptr;
-  int error_exit_code = 1;
+  int error_exit_code = EXIT_NO_WINDOW;  // start_glut sets it
   bool window_gone = false;
   Size wanted{INITIAL_WIDTH, INITIAL_HEIGHT};
   Size actual{INITIAL_WIDTH, INITIAL_HEIGHT};

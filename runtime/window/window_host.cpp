@@ -34,7 +34,6 @@
 namespace rt::window {
 namespace {
 
-constexpr int EXIT_NORMAL = 0;
 constexpr auto HOUSEKEEPING_PERIOD = std::chrono::milliseconds(HOUSEKEEPING_PERIOD_MS);
 
 // Where OpenGL is rendered in software by Mesa's llvmpipe, it starts one

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "runtime/exit_codes.h"
+
 namespace rt::window {
 namespace {
 
@@ -22,7 +24,7 @@ const char OUT_OF_MEMORY_LINE[] = "Not enough memory to go on.\n";
 // library's failed allocations leave less than a megabyte.
 constexpr std::size_t ADDRESS_SPACE_PROBE_BYTES = std::size_t{8} << 20;
 constexpr int ERROR_TEXT_ROOM = 160;
-constexpr int EXIT_WINDOW_GONE = 0;
+constexpr int EXIT_WINDOW_GONE = EXIT_NORMAL;  // as when the window is closed
 constexpr int FAULT_LOOKS = 25;
 constexpr int FAULT_LOOK_INTERVAL_MS = 10;
 // The GLX protocol's errors about drawables, counted from the extension's
@@ -32,14 +34,14 @@ constexpr int GLX_BAD_CURRENT_WINDOW = 5;
 constexpr int GLX_BAD_CURRENT_DRAWABLE = 11;
 constexpr int GLX_BAD_WINDOW = 12;
 
-std::atomic<int> fault_exit_code{2};
+std::atomic<int> fault_exit_code{EXIT_NO_WINDOW};
 std::atomic<bool> address_space_limited{false};
 std::atomic<int> connection{-1};
 std::atomic<int> glx_errors{0};
 std::atomic<unsigned long> window{0};
 std::atomic<XErrorEnd> end_hook{nullptr};
 std::atomic<void*> end_context{nullptr};
-std::atomic<int> error_exit_code{2};
+std::atomic<int> error_exit_code{EXIT_NO_WINDOW};
 std::atomic<bool> ended{false};
 
 bool names_destroyed_window(const XErrorEvent& error) {

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "runtime/colours.h"
+#include "runtime/exit_codes.h"
 #include "tests/window/window_test.h"
 
 namespace rt::testing::x {
@@ -27,9 +29,6 @@ constexpr int FIRST_PROMPT_ROW = 21;
 constexpr int LAST_PROMPT_ROW = 23;
 constexpr int DESCRIPTION_ROW = 20;
 constexpr int LAST_ROW = 30;
-constexpr int GREEN = 2;
-constexpr int LIGHT_GREY = 7;
-constexpr int BLACK = 0;
 // Long enough for the server's auto-repeat to start and repeat a few times,
 // short enough for the letters to stay on the prompt's row.
 constexpr Milliseconds KEY_HELD{1500};
@@ -40,8 +39,6 @@ constexpr Milliseconds NOT_YET{300};
 // A window destroyed or a server lost ends the game this fast even on a
 // loaded machine; a game that hangs instead takes no longer to fail.
 constexpr Milliseconds AT_ONCE{5000};
-constexpr int EXIT_NO_WINDOW = 2;
-constexpr int SIGNAL_EXIT_BASE = 128;
 const char* const LOST_DISPLAY_LINE = "Lost the connection to the X display.";
 
 const char* const INTRO_FIRST_LINE =
@@ -167,9 +164,10 @@ TEST_F(GameWindow, WalkHomeAndFellTheHoboThenOneKeyEndsWithZero) {
       "the good ending");
   for (int row = 1; row <= static_cast<int>(GOOD_ENDING.size()); ++row) {
     EXPECT_EQ(ending.row(row).substr(0, std::string(GOOD_ENDING[row - 1]).size()), GOOD_ENDING[row - 1]);
-    EXPECT_TRUE(ending.row_in_colours(row, GREEN, BLACK)) << "row " << row << "\n" << ending.to_string();
+    EXPECT_TRUE(ending.row_in_colours(row, COLOUR_GREEN, COLOUR_BLACK)) << "row " << row << "\n"
+                                                                        << ending.to_string();
   }
-  EXPECT_TRUE(ending.row_in_colours(LAST_ROW, GREEN, BLACK)) << ending.to_string();
+  EXPECT_TRUE(ending.row_in_colours(LAST_ROW, COLOUR_GREEN, COLOUR_BLACK)) << ending.to_string();
   EXPECT_EQ(program_->wait_for_exit(NOT_YET), std::nullopt) << "ended before its key";
   key("a");
   EXPECT_EQ(program_->wait_for_exit(DEADLINE), EXIT_NORMAL);
@@ -182,7 +180,7 @@ TEST_F(GameWindow, QuitLeavesTheTurnScreenAndOneKeyEndsWithZero) {
                                    "the end-of-program prompt");
   EXPECT_EQ(echo(quit), "Q") << quit.to_string();
   EXPECT_TRUE(countdown_shown(quit)) << quit.to_string();
-  EXPECT_TRUE(quit.row_in_colours(LAST_ROW, LIGHT_GREY, BLACK)) << quit.to_string();
+  EXPECT_TRUE(quit.row_in_colours(LAST_ROW, COLOUR_LIGHT_GREY, COLOUR_BLACK)) << quit.to_string();
   EXPECT_EQ(program_->wait_for_exit(NOT_YET), std::nullopt) << "ended before its key";
   EXPECT_EQ(countdown(wait_for([](const ScreenText&) { return true; }, "the same screen")), countdown(quit));
   key("a");

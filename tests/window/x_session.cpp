@@ -25,7 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr Milliseconds POLL_INTERVAL{50};
 constexpr Milliseconds EXIT_POLL_INTERVAL{10};
-constexpr int SIGNAL_EXIT_BASE = 128;
 // xdotool's pause between two keys it types, so that the program sees them
 // as separate presses even on a loaded machine.
 const char* const KEY_DELAY_MS = "30";
