@@ -12,6 +12,7 @@
 #include "runtime/exit_codes.h"
 #include "runtime/runtime.h"
 #include "runtime/sim/sim_host.h"
+#include "tests/support/golden_texts.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/screen_reader.h"
 
@@ -123,7 +124,7 @@ TEST(EndProgram, PromptsOnTheLastRowAndEndsOnOneFreshKey) {
   const testing::ScreenText text = testing::read_page(sim.runtime().screen().displayed());
   EXPECT_EQ(text.trimmed_row(1), "above");
   EXPECT_EQ(text.trimmed_row(29), std::string(79, ' ') + "!");
-  EXPECT_EQ(text.trimmed_row(30), "Press any key to continue") << text.to_string();
+  EXPECT_EQ(text.trimmed_row(30), golden::END_PROMPT) << text.to_string();
   EXPECT_TRUE(text.row_in_colours(30, 2, 0));
   EXPECT_EQ(sim.runtime().presentation(), Presentation::AUTOMATIC);
 }

@@ -117,6 +117,14 @@ ScreenText read_pixels(const std::vector<std::uint8_t>& indices, int width, int 
   return text;
 }
 
+std::optional<TextPlace> find_text(const ScreenText& screen, const std::string& text) {
+  for (int row = 1; row <= screen.rows; ++row) {
+    const std::size_t at = screen.row(row).find(text);
+    if (at != std::string::npos) return TextPlace{row, static_cast<int>(at) + 1};
+  }
+  return std::nullopt;
+}
+
 ScreenText read_page(const Page& page) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(page.width()) *
                                     static_cast<std::size_t>(page.height()));

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/golden_texts.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -53,11 +54,10 @@ constexpr int SHORTEST_GAP_MS = 80;
 constexpr int GAP_SPREAD_MS = 97;
 constexpr int GAP_STEP_MS = 37;
 constexpr std::uint32_t MINIMAL_GREY = 0xAAAAAA;
-const char* const INTRO_FIRST_LINE =
-    "Well, wasn't it a wonderful night of trick or treating? You have a bag of";
-const char* const HELP_FIRST_LINE = "HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...";
-const char* const INVENTORY_FIRST_LINE = "INVENTORY...";
-const char* const END_PROMPT = "Press any key to continue";
+const std::string& INTRO_FIRST_LINE = golden::INTRO.front();
+const std::string& HELP_FIRST_LINE = golden::HELP.front();
+const std::string& INVENTORY_FIRST_LINE = golden::INVENTORY.front();
+using golden::END_PROMPT;
 
 double milliseconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();

@@ -15,6 +15,7 @@
 
 #include "runtime/colours.h"
 #include "runtime/exit_codes.h"
+#include "tests/support/golden_texts.h"
 #include "tests/window/window_test.h"
 
 namespace rt::testing::x {
@@ -41,30 +42,9 @@ constexpr Milliseconds NOT_YET{300};
 constexpr Milliseconds AT_ONCE{5000};
 const char* const LOST_DISPLAY_LINE = "Lost the connection to the X display.";
 
-const char* const INTRO_FIRST_LINE =
-    "Well, wasn't it a wonderful night of trick or treating? You have a bag of";
-const char* const END_PROMPT = "Press any key to continue";
-// The first description line of locations 1 to 9.
-const std::array<const char*, 10> FIRST_DESCRIPTION_LINE = {
-    "",
-    "Spooky decorations fill the windows of the houses. A cold chill",
-    "While you walk down the street, you notice one after another the",
-    "Soon all the laughter and kids talking quickly fades away into",
-    "You are standing at the entranceway to another street. You have",
-    "Every step you take fills the empty and darkened street with the|",
-    "In the distance you hear the sound of branches being snapped...",
-    "Just another houses away and the clean night air turns to a strong",
-    "Great. You can see your house not far from where your standing. -Thank",
-    "Standing before you, stands a man, the sorta man one would expect to",
-};
-const std::array<const char*, 6> GOOD_ENDING = {
-    "You start muttering some words, words of a great ninja, and ",
-    "since you are dressed as a ninja. The sound of the candy and",
-    "soda rattling around makes a sound like you wouldn't believe.",
-    "Before you know it, the bag makes contact with the hobo's head",
-    "and he falls like a ton of bricks. Not wasting a moments time",
-    "you book it home and enjoy the rest of the night. Good times.",
-};
+const std::string& INTRO_FIRST_LINE = golden::INTRO.front();
+using golden::END_PROMPT;
+using golden::GOOD_ENDING;
 
 bool intro_shown(const ScreenText& screen) { return screen.trimmed_row(3) == INTRO_FIRST_LINE; }
 
@@ -110,7 +90,9 @@ class GameWindow : public WindowTest {
   void wait_at_prompt(int location) {
     wait_for(
         [location](const ScreenText& s) {
-          return at_fresh_prompt(s) && s.trimmed_row(DESCRIPTION_ROW) == FIRST_DESCRIPTION_LINE[location];
+          return at_fresh_prompt(s) &&
+                 s.trimmed_row(DESCRIPTION_ROW) ==
+                     golden::LOCATION_DESCRIPTIONS.at(static_cast<std::size_t>(location)).front();
         },
         "the prompt at location " + std::to_string(location));
   }
@@ -159,11 +141,11 @@ TEST_F(GameWindow, WalkHomeAndFellTheHoboThenOneKeyEndsWithZero) {
   enter_command("use candy bag");
   const ScreenText ending = wait_for(
       [](const ScreenText& s) {
-        return s.row(1).rfind(GOOD_ENDING[0], 0) == 0 && s.trimmed_row(LAST_ROW) == END_PROMPT;
+        return s.trimmed_row(1) == GOOD_ENDING[0] && s.trimmed_row(LAST_ROW) == END_PROMPT;
       },
       "the good ending");
   for (int row = 1; row <= static_cast<int>(GOOD_ENDING.size()); ++row) {
-    EXPECT_EQ(ending.row(row).substr(0, std::string(GOOD_ENDING[row - 1]).size()), GOOD_ENDING[row - 1]);
+    EXPECT_EQ(ending.trimmed_row(row), GOOD_ENDING[static_cast<std::size_t>(row - 1)]);
     EXPECT_TRUE(ending.row_in_colours(row, COLOUR_GREEN, COLOUR_BLACK)) << "row " << row << "\n"
                                                                         << ending.to_string();
   }
