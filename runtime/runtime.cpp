@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "runtime/exit_codes.h"
 
@@ -34,7 +35,13 @@ Runtime::~Runtime() {
   current_runtime.compare_exchange_strong(self, nullptr);
 }
 
-Runtime& Runtime::current() { return *current_runtime.load(); }
+Runtime& Runtime::current() {
+  Runtime* runtime = current_runtime.load();
+  // A program called an api.h operation with no run-time beneath it (outside
+  // any host's run): a clear failure rather than a null dereference.
+  if (runtime == nullptr) throw std::logic_error("a run-time operation was called with no run-time running");
+  return *runtime;
+}
 
 std::unique_ptr<RuntimeForHosts> make_runtime(Host& host) { return std::make_unique<Runtime>(host); }
 

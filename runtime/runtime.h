@@ -43,6 +43,7 @@ class Runtime final : public RuntimeForHosts {
 
   // The run-time the api.h operations act on: the one constructed last. One
   // process runs one program; tests run one simulated program after another.
+  // Throws std::logic_error when there is none.
   static Runtime& current();
 
   // --- RuntimeForHosts ---

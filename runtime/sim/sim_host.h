@@ -73,10 +73,12 @@ class Script {
     std::vector<KeyStroke> strokes;
     std::optional<std::int64_t> delay_ms;  // set: a timed burst
   };
-  std::deque<Burst> bursts;
 
  private:
+  // The host takes the bursts out, oldest first, as it delivers them.
+  friend class SimHost;
   Script& add(Burst burst);
+  std::deque<Burst> bursts_;
   std::optional<std::int64_t> pending_delay_ms_;
 };
 
@@ -106,6 +108,8 @@ class SimHost final : public Host {
  public:
   explicit SimHost(Script script = {}, Options options = {});
   ~SimHost() override;
+  SimHost(const SimHost&) = delete;
+  SimHost& operator=(const SimHost&) = delete;
 
   // Runs `program` on this thread on a fresh run-time. May be called once.
   RunResult run(const std::function<void()>& program);

@@ -115,7 +115,9 @@ void FailureBox::draw(Frame& frame) const {
   }
   const std::string padding(BUTTON_PADDING, ' ');
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const std::string face = padding + buttons_[i].label + padding;
+    std::string face = padding;
+    face += buttons_[i].label;
+    face += padding;
     draw_text(frame, box.buttons_row, box.button_columns[i], static_cast<int>(face.size()), face, BUTTON_TEXT,
               BUTTON_BACKGROUND);
   }

@@ -11,10 +11,10 @@
 // threads run, a failure ends the process with one line and _exit().
 #include "runtime/window/window_host.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -98,6 +98,10 @@ void run_program(const std::function<void()>& program, RuntimeForHosts& runtime,
     runtime.raise_critical_failure(out_of_memory());
   } catch (const std::exception& failure) {
     runtime.raise_critical_failure({0, 0, failure.what()});
+  } catch (...) {
+    // Of no standard type, so it has no message of its own; left to escape,
+    // it would end the process through std::terminate with no word.
+    runtime.raise_critical_failure({0, 0, "Unknown exception"});
   }
   returned.store(true, std::memory_order_release);
 }

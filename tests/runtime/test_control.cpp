@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ std::vector<int> drain_key_events() {
   std::vector<int> codes;
   while (const int code = read_key_event()) codes.push_back(code);
   return codes;
+}
+
+// Outside any run there is no run-time to act on: a clear failure, never a
+// read through a null pointer.
+TEST(CurrentRuntime, AnOperationWithNoRunTimeThrows) {
+  EXPECT_THROW(cursor_row(), std::logic_error);
+  {
+    SimHost sim;
+    sim.run([] { EXPECT_EQ(cursor_row(), 1); });
+  }
+  EXPECT_THROW(cursor_row(), std::logic_error);
 }
 
 TEST(Pause, HoldsTheProgramAndSwallowsTheKeyThatEndsIt) {

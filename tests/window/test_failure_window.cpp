@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         CriticalCase{"RaisedByClick", "critical", "Meeting a critical failure",
                      golden::CRITICAL_CAPTION.c_str(), "The run-time cannot go on", Answer::CLICK},
         CriticalCase{"OutOfMemory", "memory", "Running out of memory", golden::OUT_OF_MEMORY_CAPTION.c_str(),
-                     golden::OUT_OF_MEMORY_MESSAGE.c_str(), Answer::KEY}),
+                     golden::OUT_OF_MEMORY_MESSAGE.c_str(), Answer::KEY},
+        CriticalCase{"UnknownException", "unknown", "Throwing something odd",
+                     golden::CRITICAL_CAPTION.c_str(), "Unknown exception", Answer::KEY}),
     case_name<CriticalCase>);
 
 TEST_F(FailureWindow, ClosingTheWindowWhileABoxIsOpenEndsAtOnceWithZero) {
