@@ -368,9 +368,10 @@ void choose_buffer() {
   if (offers_extension(extensions, "GLX_MESA_copy_sub_buffer")) {
     // GLX hands out every entry point as one generic function pointer, and
     // names them in GLubyte strings: the casts are its interface.
-    state.copy_sub_buffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(  // NOLINT(*-reinterpret-cast)
-        glXGetProcAddress(
-            reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));  // NOLINT(*-reinterpret-cast)
+    // NOLINTBEGIN(*-reinterpret-cast)
+    state.copy_sub_buffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    // NOLINTEND(*-reinterpret-cast)
   }
   glDrawBuffer(state.copy_sub_buffer != nullptr ? GL_BACK : GL_FRONT);
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/palette.h"
 #include "runtime/window/failure_box.h"
@@ -51,11 +52,13 @@ TEST(FailureBox, QuestionShowsCaptionLineMessageQuestionAndButtonsInOrder) {
 }
 
 TEST(FailureBox, NoticeIsCaptionedWithOrWithoutNumber) {
-  const struct {
+  struct Case {
     Failure failure;
-    const char* caption;
-  } cases[] = {{{0, 3, "The run-time cannot go on"}, golden::CRITICAL_CAPTION.c_str()},
-               {{7, 0, golden::OUT_OF_MEMORY_MESSAGE}, golden::OUT_OF_MEMORY_CAPTION.c_str()}};
+    const char* caption = nullptr;
+  };
+  const std::vector<Case> cases{
+      {{0, 3, "The run-time cannot go on"}, golden::CRITICAL_CAPTION.c_str()},
+      {{7, 0, golden::OUT_OF_MEMORY_MESSAGE}, golden::OUT_OF_MEMORY_CAPTION.c_str()}};
   for (const auto& c : cases) {
     const testing::ScreenText screen = drawn(FailureBox::notice(c.failure));
     const std::optional<TextPlace> caption = find_text(screen, c.caption);

@@ -61,7 +61,7 @@ bool countdown_shown(const ScreenText& screen) {
 std::optional<std::string> echo(const ScreenText& screen) {
   for (int row = FIRST_PROMPT_ROW; row <= LAST_PROMPT_ROW; ++row) {
     const std::string text = screen.trimmed_row(row);
-    if (text.rfind(">", 0) == 0) return text.size() <= 2 ? std::string() : text.substr(2);
+    if (text.rfind('>', 0) == 0) return text.size() <= 2 ? std::string() : text.substr(2);
   }
   return std::nullopt;
 }
@@ -110,7 +110,7 @@ class GameWindow : public WindowTest {
     ScreenText before = wait_for([](const ScreenText&) { return true; }, "any screen");
     while (std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(BETWEEN_LOOKS);
-      const ScreenText after = wait_for([](const ScreenText&) { return true; }, "any screen");
+      ScreenText after = wait_for([](const ScreenText&) { return true; }, "any screen");
       if (after.row(row) == before.row(row)) return after;
       before = after;
     }
@@ -246,10 +246,11 @@ TEST_F(GameWindow, AHeldKeyAddsOneLetterForEveryRepeat) {
 // step's keys and the echo they leave.
 TEST_F(GameWindow, CtrlWithALetterTypesItAndWithBackspaceOrTabIsThatKey) {
   start_playing();
-  const struct {
+  struct Step {
     const char* keys;
     const char* echo;
-  } steps[] = {
+  };
+  const std::vector<Step> steps{
       {"ctrl+m", "M"},           // not Enter
       {"ctrl+j", "MJ"},          // not Enter either
       {"ctrl+shift+a", "MJA"},   // a letter, whatever its case
@@ -309,8 +310,8 @@ TEST_F(GameWindow, PauseAndALetterBackToBackKeepTheirOrder) {
 class ErrorFile {
  public:
   ErrorFile() {
-    char name[] = "/tmp/lantern-stderr-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = "/tmp/lantern-stderr-XXXXXX";
+    const int fd = mkstemp(name.data());
     if (fd >= 0) close(fd);
     path_ = name;
     posix_spawn_file_actions_init(&actions_);

@@ -64,6 +64,8 @@ class VirtualDisplay {
  public:
   VirtualDisplay();
   ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
   const std::string& name() const { return name_; }
   pid_t server_pid() const { return server_ ? server_->pid() : -1; }
   // Kills the server at once, as a crash would, without telling its clients.
