@@ -422,6 +422,12 @@ TEST_F(GameWithoutStandardError, PlaysAndClosesWithZero) {
 class GameWithLittleMemory : public WindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GameWithLittleMemory, NeverEndsByASignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitized build's game reserves its shadow memory at start-up, far
+  // beyond any of these limits, and aborts when it cannot: that says nothing
+  // of the game. The plain build runs these cases.
+  GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+#endif
   const int kilobytes = GetParam();
   ErrorFile errors;
   program_ = std::make_unique<Process>(
