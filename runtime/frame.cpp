@@ -1,7 +1,6 @@
-#include "runtime/frame.h"
-
 #include <atomic>
 
+#include "runtime/frame_builder.h"
 #include "runtime/palette.h"
 
 namespace rt {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
 #include "runtime/exit_codes.h"
 
@@ -33,7 +35,15 @@ Runtime::~Runtime() {
   current_runtime.compare_exchange_strong(self, nullptr);
 }
 
-Runtime& Runtime::current() { return *current_runtime.load(); }
+Runtime& Runtime::current() {
+  Runtime* runtime = current_runtime.load();
+  // A program called an api.h operation with no run-time beneath it (outside
+  // any host's run): a clear failure rather than a null dereference.
+  if (runtime == nullptr) throw std::logic_error("a run-time operation was called with no run-time running");
+  return *runtime;
+}
+
+std::unique_ptr<RuntimeForHosts> make_runtime(Host& host) { return std::make_unique<Runtime>(host); }
 
 // --- keys ---
 
@@ -237,7 +247,7 @@ void Runtime::raise_illegal_function_call(int line) {
   raise_failure({ERROR_ILLEGAL_FUNCTION_CALL, line, "Illegal function call"});
 }
 
-void Runtime::raise_critical_failure(Failure failure) {
+void Runtime::raise_critical_failure(const Failure& failure) {
   host_.show_critical_failure(failure);
   finish(EXIT_AFTER_FAILURE);
 }

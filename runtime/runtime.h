@@ -6,22 +6,14 @@
 #include <string>
 
 #include "runtime/exit_codes.h"
-#include "runtime/frame.h"
+#include "runtime/frame_builder.h"
 #include "runtime/host.h"
 #include "runtime/key_queues.h"
 #include "runtime/keyboard.h"
+#include "runtime/runtime_for_hosts.h"
 #include "runtime/screen.h"
 
 namespace rt {
-
-// How frames reach the window.
-enum class Presentation : std::uint8_t {
-  AUTOMATIC,         // the housekeeping thread turns page 0 into a frame by itself
-  SWITCH_REQUESTED,  // present_frame waits for the housekeeping thread's last frame
-  MANUAL,            // only frames that the program presents reach the window
-};
-
-inline constexpr int HOUSEKEEPING_PERIOD_MS = 32;
 
 // Empty polls of the TypeAheadBuffer in a row that only yield; the next one
 // parks. A loop that only empties the queues must never park: the command
@@ -35,47 +27,40 @@ inline constexpr int SPIN_POLLS = 16;
 // The text-screen run-time: the screen, the key queues, the clock, the
 // presentation of frames and the control of the program thread. The program
 // reaches it through the free functions of api.h; the host drives the other
-// side (keys, housekeeping, stop) through the members below.
+// side (keys, housekeeping, stop) through RuntimeForHosts, whose members are
+// described there. Tests of the run-time use the rest as well.
 //
 // Threads: the program thread runs the program and every api.h operation; the
 // window thread delivers keys; the housekeeping thread calls
 // housekeeping_tick(). They share only atomics and the two lock-free key
 // queues: the run-time takes no locks.
-class Runtime {
+class Runtime final : public RuntimeForHosts {
  public:
   explicit Runtime(Host& host);
-  ~Runtime();
+  ~Runtime() override;
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
   // The run-time the api.h operations act on: the one constructed last. One
   // process runs one program; tests run one simulated program after another.
+  // Throws std::logic_error when there is none.
   static Runtime& current();
 
-  // --- the window thread ---
-  // One key press or release, through the one key translation. Wakes the
-  // program thread once the key is in the queues.
-  void deliver_key(const KeyStroke& stroke);
+  // --- RuntimeForHosts ---
+  void reserve_frames() override { frames_.reserve_largest(); }
+  void deliver_key(const KeyStroke& stroke) override;
+  void request_stop() override;
+  bool stop_requested() const override { return stop_requested_.load(std::memory_order_acquire); }
+  bool finished() const override { return finished_.load(std::memory_order_acquire); }
+  int exit_code() const override { return exit_code_.load(std::memory_order_acquire); }
+  Presentation presentation() const override { return presentation_.load(std::memory_order_acquire); }
+  void housekeeping_tick() override;
+  [[noreturn]] void raise_critical_failure(const Failure& failure) override;
+  std::uint64_t key_event_reads_found_empty() const override { return empty_key_event_reads_; }
+  bool displayed_page_shown() const override { return frames_.shows(screen_.displayed()); }
 
-  // --- any thread ---
-  // Window closed or Ctrl+Break: the program stops at its next checkpoint, and
-  // a parked wait wakes for it.
-  void request_stop();
-  bool stop_requested() const { return stop_requested_.load(std::memory_order_acquire); }
+  // Any thread.
   bool paused() const { return paused_.load(std::memory_order_acquire); }
-  // Set once the program has ended; exit_code() is valid from then on.
-  bool finished() const { return finished_.load(std::memory_order_acquire); }
-  int exit_code() const { return exit_code_.load(std::memory_order_acquire); }
-  Presentation presentation() const { return presentation_.load(std::memory_order_acquire); }
-
-  // --- the housekeeping thread ---
-  // One pass, about every HOUSEKEEPING_PERIOD_MS: while presentation is
-  // automatic, turns page 0 into a frame; when present_frame has asked for
-  // manual presentation, turns page 0 into a frame once more and grants it.
-  void housekeeping_tick();
-  // Before the threads start: room for the largest frame, so that
-  // housekeeping_tick() and present_frame() do not allocate.
-  void reserve_frames() { frames_.reserve_largest(); }
 
   // --- the program thread (behind api.h, which checks the arguments) ---
   Host& host() { return host_; }
@@ -100,17 +85,8 @@ class Runtime {
   [[noreturn]] void end_program();
   // A failure the program can go on after, if the user says so.
   void raise_failure(Failure failure);
-  // How many reads of the KeyEventQueue have found it empty: lets the
-  // simulation host tell that a paced loop has caught up with the keys.
-  std::uint64_t key_event_reads_found_empty() const { return empty_key_event_reads_; }
-  // True when the last frame handed to the host shows the displayed page as
-  // it is now. Only for a host that runs every thread on one, as the
-  // simulation host does: elsewhere the housekeeping thread may be building.
-  bool displayed_page_shown() const { return frames_.shows(screen_.displayed()); }
   // Failure 5: an operation was given an argument it cannot take.
   void raise_illegal_function_call(int line);
-  // A failure after which the program cannot go on.
-  [[noreturn]] void raise_critical_failure(Failure failure);
 
  private:
   [[noreturn]] void finish(int exit_code);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+// Only for runtime(), which hands tests the whole run-time; the host's own
+// work goes through RuntimeForHosts.
+#include "runtime/runtime.h"
+
 namespace rt::sim {
 namespace {
 
@@ -18,7 +22,7 @@ struct RunCutOff {
 
 Script& Script::add(Burst burst) {
   burst.delay_ms = std::exchange(pending_delay_ms_, std::nullopt);
-  bursts.push_back(std::move(burst));
+  bursts_.push_back(std::move(burst));
   return *this;
 }
 
@@ -59,8 +63,10 @@ SimHost::SimHost(Script script, Options options) : script_(std::move(script)), o
 
 SimHost::~SimHost() = default;
 
+Runtime& SimHost::runtime() { return dynamic_cast<Runtime&>(*runtime_); }
+
 RunResult SimHost::run(const std::function<void()>& program) {
-  runtime_ = std::make_unique<Runtime>(*this);
+  runtime_ = make_runtime(*this);
   RunResult result;
   try {
     advance_to(0, false);
@@ -78,17 +84,19 @@ RunResult SimHost::run(const std::function<void()>& program) {
 }
 
 std::optional<std::int64_t> SimHost::front_burst_due_ms() const {
-  if (script_.bursts.empty() || !script_.bursts.front().delay_ms) return std::nullopt;
-  return last_burst_ms_ + *script_.bursts.front().delay_ms;
+  if (script_.bursts_.empty()) return std::nullopt;
+  const std::optional<std::int64_t>& delay_ms = script_.bursts_.front().delay_ms;
+  if (!delay_ms) return std::nullopt;
+  return last_burst_ms_ + *delay_ms;
 }
 
 bool SimHost::untimed_burst_next() const {
-  return !script_.bursts.empty() && !script_.bursts.front().delay_ms;
+  return !script_.bursts_.empty() && !script_.bursts_.front().delay_ms;
 }
 
 void SimHost::deliver_front_burst() {
-  const Script::Burst burst = std::move(script_.bursts.front());
-  script_.bursts.pop_front();
+  const Script::Burst burst = std::move(script_.bursts_.front());
+  script_.bursts_.pop_front();
   last_burst_ms_ = now_ms_;
   empty_reads_at_last_burst_ = runtime_->key_event_reads_found_empty();
   switch (burst.kind) {
@@ -131,7 +139,7 @@ bool SimHost::paced_loop_caught_up() const {
 
 void SimHost::sleep_milliseconds(int milliseconds) {
   if (paced_loop_caught_up()) {
-    if (script_.bursts.empty()) throw RunCutOff{Outcome::WAITING_FOR_INPUT};
+    if (script_.bursts_.empty()) throw RunCutOff{Outcome::WAITING_FOR_INPUT};
     if (untimed_burst_next()) deliver_front_burst();
   }
   advance_to(now_ms_ + std::max(milliseconds, 1), false);

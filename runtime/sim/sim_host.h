@@ -9,7 +9,7 @@
 
 #include "runtime/host.h"
 #include "runtime/keyboard.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_for_hosts.h"
 
 // The simulation host: the run-time on one thread in virtual time, for tests.
 //
@@ -35,6 +35,10 @@
 //   pending, the editor's frame is not on the screen yet.
 // Neither can happen inside the editor's flush: it neither sleeps nor parks,
 // so no burst lands between its passes.
+namespace rt {
+class Runtime;
+}  // namespace rt
+
 namespace rt::sim {
 
 class Script {
@@ -69,10 +73,12 @@ class Script {
     std::vector<KeyStroke> strokes;
     std::optional<std::int64_t> delay_ms;  // set: a timed burst
   };
-  std::deque<Burst> bursts;
 
  private:
+  // The host takes the bursts out, oldest first, as it delivers them.
+  friend class SimHost;
   Script& add(Burst burst);
+  std::deque<Burst> bursts_;
   std::optional<std::int64_t> pending_delay_ms_;
 };
 
@@ -102,12 +108,15 @@ class SimHost final : public Host {
  public:
   explicit SimHost(Script script = {}, Options options = {});
   ~SimHost() override;
+  SimHost(const SimHost&) = delete;
+  SimHost& operator=(const SimHost&) = delete;
 
   // Runs `program` on this thread on a fresh run-time. May be called once.
   RunResult run(const std::function<void()>& program);
 
-  // The run-time as the program left it (valid after run()).
-  Runtime& runtime() { return *runtime_; }
+  // The whole run-time as the program left it, for tests that look inside it
+  // (valid after run()). The host itself uses only RuntimeForHosts.
+  Runtime& runtime();
   std::int64_t now_ms() const { return now_ms_; }
 
   // Every frame the run-time presents, manual or automatic, as it is shown.
@@ -142,7 +151,7 @@ class SimHost final : public Host {
 
   Script script_;
   Options options_;
-  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<RuntimeForHosts> runtime_;
   std::int64_t now_ms_ = 0;
   std::int64_t next_housekeeping_ms_ = HOUSEKEEPING_PERIOD_MS;
   std::int64_t last_burst_ms_ = 0;

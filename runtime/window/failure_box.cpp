@@ -3,23 +3,20 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "runtime/colours.h"
 #include "runtime/font.h"
+#include "runtime/key_codes.h"
 #include "runtime/palette.h"
 
 namespace rt::window {
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int BLUE = 1;
-constexpr int LIGHT_GREY = 7;
-constexpr int WHITE = 15;
-
-constexpr int CAPTION_TEXT = WHITE;
-constexpr int CAPTION_BACKGROUND = BLUE;
-constexpr int BODY_TEXT = BLACK;
-constexpr int BODY_BACKGROUND = LIGHT_GREY;
-constexpr int BUTTON_TEXT = BLACK;
-constexpr int BUTTON_BACKGROUND = WHITE;
+constexpr int CAPTION_TEXT = COLOUR_WHITE;
+constexpr int CAPTION_BACKGROUND = COLOUR_BLUE;
+constexpr int BODY_TEXT = COLOUR_BLACK;
+constexpr int BODY_BACKGROUND = COLOUR_LIGHT_GREY;
+constexpr int BUTTON_TEXT = COLOUR_BLACK;
+constexpr int BUTTON_BACKGROUND = COLOUR_WHITE;
 
 // Cells between the box's edge and its text, around a button's label and
 // between two buttons.
@@ -29,8 +26,9 @@ constexpr int BUTTON_GAP = 3;
 // Caption, blank, the lines, blank, buttons, blank.
 constexpr int ROWS_BESIDE_LINES = 5;
 
-constexpr unsigned char ENTER = 13;
-constexpr unsigned char ESCAPE = 27;
+// A character key's code is its byte.
+constexpr auto ENTER = static_cast<unsigned char>(KEY_CODE_ENTER);
+constexpr auto ESCAPE = static_cast<unsigned char>(KEY_CODE_ESCAPE);
 constexpr unsigned char SPACE = ' ';
 
 std::string number_suffix(int number) { return number == 0 ? "" : " #" + std::to_string(number); }
@@ -117,7 +115,9 @@ void FailureBox::draw(Frame& frame) const {
   }
   const std::string padding(BUTTON_PADDING, ' ');
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const std::string face = padding + buttons_[i].label + padding;
+    std::string face = padding;
+    face += buttons_[i].label;
+    face += padding;
     draw_text(frame, box.buttons_row, box.button_columns[i], static_cast<int>(face.size()), face, BUTTON_TEXT,
               BUTTON_BACKGROUND);
   }

@@ -25,16 +25,17 @@
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
-#include <errno.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/exit_codes.h"
 #include "runtime/palette.h"
 #include "runtime/window/x_errors.h"
 
@@ -54,7 +55,7 @@ struct Size {
 // freeglut's callbacks carry no context of their own.
 struct WindowThread {
   const WindowParts* parts = nullptr;
-  int error_exit_code = 1;
+  int error_exit_code = EXIT_NO_WINDOW;  // start_glut sets it
   bool window_gone = false;
   Size wanted{INITIAL_WIDTH, INITIAL_HEIGHT};
   Size actual{INITIAL_WIDTH, INITIAL_HEIGHT};
@@ -99,7 +100,7 @@ void on_glut_error(const char* format, va_list arguments) {
 }
 
 void deliver(const KeyStroke& stroke) {
-  Runtime& runtime = state.parts->runtime;
+  RuntimeForHosts& runtime = state.parts->runtime;
   FailureDesk& failures = state.parts->host.failures();
   const FailureBox* box = failures.open_box();
   if (box == nullptr) {
@@ -269,7 +270,8 @@ void on_reshape(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, width, height, 0, -1, 1);
+  // Top left at (0, 0): the bottom edge is at `height`, the top at 0.
+  glOrtho(0, width, height, 0, -1, 1);  // NOLINT(readability-suspicious-call-argument)
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   // The user cannot resize the window: any other size is answered by
@@ -364,15 +366,19 @@ bool offers_extension(const char* extensions, const char* name) {
 void choose_buffer() {
   const char* extensions = glXQueryExtensionsString(state.display, DefaultScreen(state.display));
   if (offers_extension(extensions, "GLX_MESA_copy_sub_buffer")) {
+    // GLX hands out every entry point as one generic function pointer, and
+    // names them in GLubyte strings: the casts are its interface.
+    // NOLINTBEGIN(*-reinterpret-cast)
     state.copy_sub_buffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
         glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    // NOLINTEND(*-reinterpret-cast)
   }
   glDrawBuffer(state.copy_sub_buffer != nullptr ? GL_BACK : GL_FRONT);
 }
 
 void prepare_drawing() {
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glPixelZoom(1.0f, -1.0f);
+  glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+  glPixelZoom(1.0F, -1.0F);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
@@ -397,9 +403,9 @@ std::optional<int> ProcessEnd::exit_code() const {
 void start_glut(int exit_code) {
   state.error_exit_code = exit_code;
   int argc = 1;
-  char* argv[] = {program_invocation_short_name, nullptr};
+  std::array<char*, 2> argv{program_invocation_short_name, nullptr};
   glutInitErrorFunc(on_glut_error);
-  glutInit(&argc, argv);
+  glutInit(&argc, argv.data());
   // Leaving the loop must return here rather than call exit() from inside
   // freeglut: the process ends in run_in_window's own way.
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <optional>
 
-#include "runtime/runtime.h"
+#include "runtime/runtime_for_hosts.h"
 #include "runtime/window/threaded_host.h"
 #include "runtime/window/wakeup.h"
 #include "runtime/window/x_key_watcher.h"
@@ -30,7 +30,7 @@ class ProcessEnd {
 };
 
 struct WindowParts {
-  Runtime& runtime;
+  RuntimeForHosts& runtime;
   ThreadedHost& host;
   XKeyWatcher& keys;
   ProcessEnd& end;

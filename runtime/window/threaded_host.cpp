@@ -2,9 +2,9 @@
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <thread>
 
 namespace rt::window {
@@ -29,13 +29,19 @@ static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 // Sleeps while `word` holds `expected`, at most `timeout` (null: no limit).
 // Returns at a wake, at the timeout, on a signal, or at once when the word
 // changed already; the caller looks again in every case.
+// The futex call takes the plain word beneath the atomic, which has the
+// same size and representation.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+std::uint32_t* futex_word(std::atomic<std::uint32_t>& word) {
+  return reinterpret_cast<std::uint32_t*>(&word);  // NOLINT(*-reinterpret-cast): see above
+}
+
 void futex_wait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const timespec* timeout) {
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr,
-          0);
+  syscall(SYS_futex, futex_word(word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);
 }
 
 void futex_wake(std::atomic<std::uint32_t>& word) {
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+  syscall(SYS_futex, futex_word(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 }  // namespace

@@ -18,13 +18,15 @@ Wakeup::Wakeup() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
 
 Wakeup::~Wakeup() { ::close(fd_); }
 
-void Wakeup::notify() {
+// Not const, though fd_ stays: each call changes the eventfd's counter, which
+// is this object's state.
+void Wakeup::notify() {  // NOLINT(readability-make-member-function-const)
   const std::uint64_t one = 1;
   // Only fails when the counter would overflow, and then it is set anyway.
   [[maybe_unused]] const ssize_t written = ::write(fd_, &one, sizeof one);
 }
 
-void Wakeup::clear() {
+void Wakeup::clear() {  // NOLINT(readability-make-member-function-const): as notify()
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t read = ::read(fd_, &count, sizeof count);
 }

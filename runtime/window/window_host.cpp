@@ -11,10 +11,10 @@
 // threads run, a failure ends the process with one line and _exit().
 #include "runtime/window/window_host.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,7 +24,8 @@
 #include <system_error>
 #include <thread>
 
-#include "runtime/runtime.h"
+#include "runtime/exit_codes.h"
+#include "runtime/runtime_for_hosts.h"
 #include "runtime/window/glut_window.h"
 #include "runtime/window/threaded_host.h"
 #include "runtime/window/x_errors.h"
@@ -33,7 +34,6 @@
 namespace rt::window {
 namespace {
 
-constexpr int EXIT_NORMAL = 0;
 constexpr auto HOUSEKEEPING_PERIOD = std::chrono::milliseconds(HOUSEKEEPING_PERIOD_MS);
 
 // Where OpenGL is rendered in software by Mesa's llvmpipe, it starts one
@@ -74,7 +74,7 @@ auto allocate_or_end(const Make& make) {
 }
 
 struct EndParts {
-  Runtime& runtime;
+  RuntimeForHosts& runtime;
   ProcessEnd& end;
 };
 
@@ -90,18 +90,23 @@ Failure out_of_memory() { return {ERROR_OUT_OF_MEMORY, 0, "Out of memory"}; }
 
 // A program that returns has ended as well as one that calls end_program;
 // one that throws meets a critical failure rather than a crash.
-void run_program(const std::function<void()>& program, Runtime& runtime, std::atomic<bool>& returned) {
+void run_program(const std::function<void()>& program, RuntimeForHosts& runtime,
+                 std::atomic<bool>& returned) {
   try {
     program();
   } catch (const std::bad_alloc&) {
     runtime.raise_critical_failure(out_of_memory());
   } catch (const std::exception& failure) {
     runtime.raise_critical_failure({0, 0, failure.what()});
+  } catch (...) {
+    // Of no standard type, so it has no message of its own; left to escape,
+    // it would end the process through std::terminate with no word.
+    runtime.raise_critical_failure({0, 0, "Unknown exception"});
   }
   returned.store(true, std::memory_order_release);
 }
 
-std::optional<int> program_end(const Runtime& runtime, const std::atomic<bool>& program_returned) {
+std::optional<int> program_end(const RuntimeForHosts& runtime, const std::atomic<bool>& program_returned) {
   if (runtime.finished()) return runtime.exit_code();
   // A stop ends the process at once, whatever the program thread is doing.
   if (runtime.stop_requested() || program_returned.load(std::memory_order_acquire)) return EXIT_NORMAL;
@@ -110,7 +115,8 @@ std::optional<int> program_end(const Runtime& runtime, const std::atomic<bool>& 
 
 // The first pass runs at once, so that the window's first exposure finds the
 // program's first screen rather than waiting a period for it.
-void housekeep_until_the_end(Runtime& runtime, ProcessEnd& end, const std::atomic<bool>& program_returned) {
+void housekeep_until_the_end(RuntimeForHosts& runtime, ProcessEnd& end,
+                             const std::atomic<bool>& program_returned) {
   auto next = std::chrono::steady_clock::now();
   while (!end.exit_code()) {
     if (const std::optional<int> code = program_end(runtime, program_returned)) {
@@ -130,7 +136,7 @@ void housekeep_until_the_end(Runtime& runtime, ProcessEnd& end, const std::atomi
 // The frame buffers were allocated before the threads started, so a failed
 // allocation here is unexpected; the window can still show it, as after any
 // critical failure.
-void housekeep(Runtime& runtime, ThreadedHost& host, ProcessEnd& end,
+void housekeep(RuntimeForHosts& runtime, ThreadedHost& host, ProcessEnd& end,
                const std::atomic<bool>& program_returned) {
   try {
     housekeep_until_the_end(runtime, end, program_returned);
@@ -163,7 +169,7 @@ int run_in_window(const std::function<void()>& program) {
   // before any thread starts: building and posting frames never allocates.
   auto host = allocate_or_end([] { return std::make_unique<ThreadedHost>(); });
   auto runtime = allocate_or_end([&host] {
-    auto made = std::make_unique<Runtime>(*host);  // prepares the 80 x 25 text page
+    auto made = make_runtime(*host);  // prepares the 80 x 25 text page
     made->reserve_frames();
     host->frames().reserve_largest();
     return made;

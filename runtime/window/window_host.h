@@ -2,10 +2,9 @@
 
 #include <functional>
 
-namespace rt::window {
+#include "runtime/exit_codes.h"
 
-// The exit code when no window can be opened, or the display is lost.
-inline constexpr int EXIT_NO_WINDOW = 2;
+namespace rt::window {
 
 // Runs `program` on the text-screen run-time in a freeglut window, on the
 // thread layout the run-time expects: the program thread, an idle timer-trap

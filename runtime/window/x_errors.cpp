@@ -4,25 +4,29 @@
 
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <string_view>
+
+#include "runtime/exit_codes.h"
 
 namespace rt::window {
 namespace {
 
-const char LOST_DISPLAY_LINE[] = "Lost the connection to the X display.\n";
-const char OUT_OF_MEMORY_LINE[] = "Not enough memory to go on.\n";
+constexpr std::string_view LOST_DISPLAY_LINE = "Lost the connection to the X display.\n";
+constexpr std::string_view OUT_OF_MEMORY_LINE = "Not enough memory to go on.\n";
 // Less room than this under an address-space limit counts as none: the GL
 // library's failed allocations leave less than a megabyte.
 constexpr std::size_t ADDRESS_SPACE_PROBE_BYTES = std::size_t{8} << 20;
 constexpr int ERROR_TEXT_ROOM = 160;
-constexpr int EXIT_WINDOW_GONE = 0;
+constexpr int EXIT_WINDOW_GONE = EXIT_NORMAL;  // as when the window is closed
 constexpr int FAULT_LOOKS = 25;
 constexpr int FAULT_LOOK_INTERVAL_MS = 10;
 // The GLX protocol's errors about drawables, counted from the extension's
@@ -32,14 +36,14 @@ constexpr int GLX_BAD_CURRENT_WINDOW = 5;
 constexpr int GLX_BAD_CURRENT_DRAWABLE = 11;
 constexpr int GLX_BAD_WINDOW = 12;
 
-std::atomic<int> fault_exit_code{2};
+std::atomic<int> fault_exit_code{EXIT_NO_WINDOW};
 std::atomic<bool> address_space_limited{false};
 std::atomic<int> connection{-1};
 std::atomic<int> glx_errors{0};
 std::atomic<unsigned long> window{0};
 std::atomic<XErrorEnd> end_hook{nullptr};
 std::atomic<void*> end_context{nullptr};
-std::atomic<int> error_exit_code{2};
+std::atomic<int> error_exit_code{EXIT_NO_WINDOW};
 std::atomic<bool> ended{false};
 
 bool names_destroyed_window(const XErrorEvent& error) {
@@ -68,10 +72,10 @@ int on_x_error(Display* display, XErrorEvent* error) {
     if (!end(exit_code, end_context.load())) return 0;
   }
   if (!window_gone) {
-    char text[ERROR_TEXT_ROOM] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "The X display refused a request: %s (request %d.%d).\n", text, error->request_code,
-                 error->minor_code);
+    std::array<char, ERROR_TEXT_ROOM> text{};
+    XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
+    std::fprintf(stderr, "The X display refused a request: %s (request %d.%d).\n", text.data(),
+                 error->request_code, error->minor_code);
   }
   // Before the threads run, nothing else can end the process.
   if (end == nullptr) end_now(exit_code);
@@ -92,8 +96,8 @@ bool address_space_short() {
   return false;
 }
 
-[[noreturn]] void end_with_line(const char* line, std::size_t length) {
-  ssize_t written = write(STDERR_FILENO, line, length);
+[[noreturn]] void end_with_line(std::string_view line) {
+  ssize_t written = write(STDERR_FILENO, line.data(), line.size());
   (void)written;
   _exit(fault_exit_code.load());
 }
@@ -109,7 +113,7 @@ bool address_space_short() {
 // moment.
 void on_fault(int) {
   if (x_server_gone()) end_for_lost_display();
-  if (address_space_short()) end_with_line(OUT_OF_MEMORY_LINE, sizeof OUT_OF_MEMORY_LINE - 1);
+  if (address_space_short()) end_with_line(OUT_OF_MEMORY_LINE);
   for (int look = 0; look < FAULT_LOOKS; ++look) {
     poll(nullptr, 0, FAULT_LOOK_INTERVAL_MS);
     if (x_server_gone()) end_for_lost_display();
@@ -137,7 +141,7 @@ void watch_x_connection(int descriptor, int glx_error_base) {
   glx_errors.store(glx_error_base);
 }
 
-void watch_x_window(unsigned long id) { window.store(id); }
+void watch_x_window(unsigned long window_id) { window.store(window_id); }
 
 void route_x_errors(XErrorEnd end, void* context, int exit_code) {
   error_exit_code.store(exit_code);
@@ -156,6 +160,6 @@ bool x_server_gone() {
   return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
-void end_for_lost_display() { end_with_line(LOST_DISPLAY_LINE, sizeof LOST_DISPLAY_LINE - 1); }
+void end_for_lost_display() { end_with_line(LOST_DISPLAY_LINE); }
 
 }  // namespace rt::window

@@ -25,7 +25,7 @@ void install_x_handlers(int exit_code);
 void watch_x_connection(int descriptor, int glx_error_base);
 
 // Errors about this window, once it exists, mean that it has been destroyed.
-void watch_x_window(unsigned long window);
+void watch_x_window(unsigned long window_id);
 
 // From the moment the threads run: an X error claims the end through `end`,
 // with exit code 0 when the window is gone and `error_exit_code` after one

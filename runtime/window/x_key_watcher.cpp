@@ -40,7 +40,7 @@ bool XKeyWatcher::open(std::string& problem) {
   int opcode = 0;
   int first_event = 0;
   int first_error = 0;
-  if (!XQueryExtension(display_, "GLX", &opcode, &first_event, &first_error)) first_error = 0;
+  if (XQueryExtension(display_, "GLX", &opcode, &first_event, &first_error) == False) first_error = 0;
   watch_x_connection(ConnectionNumber(display_), first_error);
   return true;
 }

@@ -5,7 +5,8 @@
 
 #include "runtime/keyboard.h"
 
-struct _XDisplay;
+// Xlib's own name for its Display, declared here so that Xlib.h stays out.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace rt::window {
 

@@ -9,13 +9,16 @@
 #include <array>
 #include <optional>
 
+#include "runtime/key_codes.h"
+
 namespace rt::window {
 namespace {
 
-constexpr unsigned char ENTER = 13;
-constexpr unsigned char BACKSPACE = 8;
-constexpr unsigned char TAB = 9;
-constexpr unsigned char ESCAPE = 27;
+// The bytes these keys type, which are their key codes as well.
+constexpr auto ENTER = static_cast<unsigned char>(KEY_CODE_ENTER);
+constexpr auto BACKSPACE = static_cast<unsigned char>(KEY_CODE_BACKSPACE);
+constexpr auto TAB = static_cast<unsigned char>(KEY_CODE_TAB);
+constexpr auto ESCAPE = static_cast<unsigned char>(KEY_CODE_ESCAPE);
 // XLookupString gives one Latin-1 byte for a key that types a character; a
 // little room tells a longer (rebound) text from it.
 constexpr int TEXT_ROOM = 8;

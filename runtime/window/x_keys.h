@@ -4,7 +4,8 @@
 
 #include "runtime/keyboard.h"
 
-union _XEvent;
+// Xlib's own name for its XEvent, declared here so that Xlib.h stays out.
+union _XEvent;  // NOLINT(bugprone-reserved-identifier)
 
 namespace rt::window {
 

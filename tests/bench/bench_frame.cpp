@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/api.h"
+#include "runtime/frame_builder.h"
 #include "runtime/runtime.h"
 #include "runtime/window/frame_mailbox.h"
 #include "tests/support/fake_host.h"
@@ -84,10 +85,12 @@ BENCHMARK(BM_EditorFramePath);
 
 // The same bytes moved by memcpy: the page's restore and the frame's pixels.
 void BM_MemcpySameBytes(benchmark::State& state) {
-  constexpr std::size_t PAGE_BYTES = 640 * 480;
+  constexpr std::size_t PAGE_BYTES = std::size_t{640} * 480;
   constexpr std::size_t FRAME_BYTES = PAGE_BYTES * 4;
-  std::vector<unsigned char> saved(PAGE_BYTES, 1), page(PAGE_BYTES);
-  std::vector<unsigned char> source(FRAME_BYTES, 2), frame(FRAME_BYTES);
+  std::vector<unsigned char> saved(PAGE_BYTES, 1);
+  std::vector<unsigned char> page(PAGE_BYTES);
+  std::vector<unsigned char> source(FRAME_BYTES, 2);
+  std::vector<unsigned char> frame(FRAME_BYTES);
   for (auto _ : state) {
     std::memcpy(page.data(), saved.data(), PAGE_BYTES);
     std::memcpy(frame.data(), source.data(), FRAME_BYTES);

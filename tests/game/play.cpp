@@ -5,6 +5,7 @@
 
 #include "game/command_editor.h"
 #include "game/turn_loop.h"
+#include "runtime/runtime.h"
 
 namespace game_test {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/sim/sim_host.h"
+#include "tests/support/golden_texts.h"
 #include "tests/support/screen_reader.h"
 
 // Whole games on the simulation host, and what they left on the screen.
@@ -16,7 +17,7 @@ using rt::sim::Script;
 // The key that dismisses the intro in these scripts.
 inline constexpr unsigned char INTRO_KEY = ' ';
 inline constexpr int LAST_ROW = 30;
-inline constexpr const char* END_PROMPT = "Press any key to continue";
+using golden::END_PROMPT;
 // The first row below the three-row compass that holds the description.
 inline constexpr int DESCRIPTION_ROW = 20;
 

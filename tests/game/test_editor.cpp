@@ -276,7 +276,7 @@ TEST(Editor, TheFlushNeverWaits) {
     game::flush_key_queues();
     EXPECT_TRUE(host.waits.empty()) << c.name;
     EXPECT_TRUE(host.sleeps.empty()) << c.name;
-    EXPECT_EQ(runtime.key_events().size() + runtime.type_ahead().size(), 0u) << c.name;
+    EXPECT_EQ(runtime.key_events().size() + runtime.type_ahead().size(), 0U) << c.name;
     EXPECT_EQ(arrived, c.arrivals) << c.name;
   }
 }

@@ -14,7 +14,7 @@ namespace {
 
 using rt::NamedKey;
 
-const char* const HELP_FIRST_ROW = "HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...";
+const char* const HELP_FIRST_ROW = golden::HELP.front().c_str();
 const char* const TURN_SCREEN_FIRST_ROW = "";
 
 // Each entry is one burst, delivered at the next wait.
@@ -76,10 +76,10 @@ TEST(KeyWaits, TheOtherScreensTakeOneFreshPress) {
     const char* first_row;
   };
   const std::vector<Screen> screens{
-      {1, "INVENTORY", "INVENTORY..."},
-      {1, "SWING BAG", "You swing it around and around. People stop and stare."},
-      {1, "EXAMINE CANDY BAG", "A half filled pillow case. A fine mixture of candy bars, suckers, and"},
-      {9, "EXAMINE HOBO", "He is quite a smelly human being. His clothes are torn and the stench"},
+      {1, "INVENTORY", golden::INVENTORY.front().c_str()},
+      {1, "SWING BAG", golden::SWING_BAG.front().c_str()},
+      {1, "EXAMINE CANDY BAG", golden::EXAMINE_CANDY_BAG.front().c_str()},
+      {9, "EXAMINE HOBO", golden::EXAMINE_HOBO.front().c_str()},
   };
   struct Case {
     const char* name;

@@ -11,6 +11,7 @@
 
 #include "game/game_state.h"
 #include "game/turn_loop.h"
+#include "runtime/runtime.h"
 #include "tests/game/play.h"
 
 namespace game_test {

@@ -8,11 +8,12 @@
 #include "game/game_state.h"
 #include "runtime/colours.h"
 #include "tests/game/play.h"
+#include "tests/support/golden_texts.h"
 
 namespace game_test {
 namespace {
 
-using Rows = std::vector<std::string>;
+using golden::Rows;
 
 constexpr int SCROLLING_ROWS = 29;
 
@@ -35,13 +36,9 @@ void expect_colours(const Played& played, int first_row, int last_row, int foreg
 TEST(Intro, StandsOnRowsThreeToSevenUntilAKey) {
   const Played played = play(Script{});
   ASSERT_TRUE(played.waiting()) << played.describe();
-  expect_rows_from_top(
-      played,
-      {"", "", "Well, wasn't it a wonderful night of trick or treating? You have a bag of",
-       "candy for doing nothing but knocking on doors and saying three words. God,",
-       "how you love this time of year. You notice just how quickly everyone leaves",
-       "when the night comes to an end. A chill brushes past you and now it's time", "to head home."},
-      LAST_ROW);
+  Rows rows{"", ""};
+  rows.insert(rows.end(), golden::INTRO.begin(), golden::INTRO.end());
+  expect_rows_from_top(played, rows, LAST_ROW);
   expect_colours(played, 1, LAST_ROW, rt::COLOUR_LIGHT_GREY);
 }
 
@@ -66,7 +63,7 @@ TEST(Intro, IgnoresModifiersAndThePressThatEndsAPause) {
     script.keys(c.strokes);
     const Played played = play(script);
     EXPECT_TRUE(played.waiting()) << c.name << "\n" << played.describe();
-    EXPECT_EQ(played.screen.trimmed_row(7), "to head home.") << c.name << "\n" << played.describe();
+    EXPECT_EQ(played.screen.trimmed_row(7), golden::INTRO.back()) << c.name << "\n" << played.describe();
   }
 }
 
@@ -107,56 +104,15 @@ const char* const NORTH_MARK = "                                      N";
 const char* const SOUTH_MARK = "                                      S";
 
 const std::vector<LocationCase> LOCATIONS{
-    {1,
-     "",
-     COMPASS_WEST.c_str(),
-     "",
-     {"Spooky decorations fill the windows of the houses. A cold chill",
-      "fills the air. Such a wonderful night to have Halloween."}},
-    {2,
-     "",
-     COMPASS_EAST.c_str(),
-     SOUTH_MARK,
-     {"While you walk down the street, you notice one after another the",
-      "houses start to go dark, and the fellow candy lovers begin heading", "home."}},
-    {3,
-     NORTH_MARK,
-     COMPASS_NEITHER.c_str(),
-     SOUTH_MARK,
-     {"Soon all the laughter and kids talking quickly fades away into", "the night."}},
-    {4,
-     NORTH_MARK,
-     COMPASS_EAST.c_str(),
-     "",
-     {"You are standing at the entranceway to another street. You have",
-      "the feeling of being watched wash over you."}},
-    {5,
-     "",
-     COMPASS_BOTH_SIDES.c_str(),
-     "",
-     {"Every step you take fills the empty and darkened street with the|", "sound of your footsteps."}},
-    {6,
-     "",
-     COMPASS_BOTH_SIDES.c_str(),
-     "",
-     {"In the distance you hear the sound of branches being snapped..."}},
-    {7,
-     NORTH_MARK,
-     COMPASS_WEST.c_str(),
-     "",
-     {"Just another houses away and the clean night air turns to a strong", "smell of rotten food."}},
-    {8,
-     "",
-     COMPASS_WEST.c_str(),
-     SOUTH_MARK,
-     {"Great. You can see your house not far from where your standing. -Thank",
-      "God.- You say, noticing that your Father remembered to leave the porch", "light on."}},
-    {9,
-     "",
-     COMPASS_EAST.c_str(),
-     "",
-     {"Standing before you, stands a man, the sorta man one would expect to",
-      "see in a horror movie...in the light you notice he's a hobo!"}},
+    {1, "", COMPASS_WEST.c_str(), "", golden::LOCATION_DESCRIPTIONS[1]},
+    {2, "", COMPASS_EAST.c_str(), SOUTH_MARK, golden::LOCATION_DESCRIPTIONS[2]},
+    {3, NORTH_MARK, COMPASS_NEITHER.c_str(), SOUTH_MARK, golden::LOCATION_DESCRIPTIONS[3]},
+    {4, NORTH_MARK, COMPASS_EAST.c_str(), "", golden::LOCATION_DESCRIPTIONS[4]},
+    {5, "", COMPASS_BOTH_SIDES.c_str(), "", golden::LOCATION_DESCRIPTIONS[5]},
+    {6, "", COMPASS_BOTH_SIDES.c_str(), "", golden::LOCATION_DESCRIPTIONS[6]},
+    {7, NORTH_MARK, COMPASS_WEST.c_str(), "", golden::LOCATION_DESCRIPTIONS[7]},
+    {8, "", COMPASS_WEST.c_str(), SOUTH_MARK, golden::LOCATION_DESCRIPTIONS[8]},
+    {9, "", COMPASS_EAST.c_str(), "", golden::LOCATION_DESCRIPTIONS[9]},
 };
 
 TEST(TurnScreen, ShowsHeaderCompassHintDescriptionAndPromptAtEveryLocation) {
@@ -192,31 +148,13 @@ struct ScreenCase {
 };
 
 const std::vector<ScreenCase> INFORMATION_SCREENS{
-    {"HELP",
-     1,
-     {"HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...", "",
-      "NORTH, EAST ,SOUTH, AND WEST - MOVE TO AN AVAILABLE LOCATION",
-      "EXAMINE (OBJECT)             - EXAMINE AN OBJECT", "USE (OBJECT)                 - USE AN OBJECT",
-      "TAKE (OBJECT)                - TAKE OR MOVE AN OBJECT",
-      "INVENTORY                    - VIEW YOUR INVENTORY", "DRINK                        - DRINK BEER",
-      "UNLOCK                       - UNLOCK DOOR", "HELP                         - VIEW THIS SCREEN",
-      "END                          - END GAME", "", "PRESS ANY KEY..."}},
-    {"INVENTORY", 1, {"INVENTORY...", "", "A heavy bag of candy.", "", "PRESS ANY KEY..."}},
-    {"SWING BAG", 1, {"You swing it around and around. People stop and stare."}},
-    {"SWING BAG", 9, {"You swing it around and around. People stop and stare."}},
-    {"EXAMINE HOBO",
-     9,
-     {"He is quite a smelly human being. His clothes are torn and the stench",
-      "like he hasn't bathed in three months. He looks crazed and wants your",
-      "candy. He starts yelling...something about Zanbur and Turkey? How odd?"}},
-    {"EXAMINE CANDY BAG",
-     1,
-     {"A half filled pillow case. A fine mixture of candy bars, suckers, and",
-      "a few cans of soda. The award of going out on a cold evening night."}},
-    {"EXAMINE CANDY BAG",
-     5,
-     {"A half filled pillow case. A fine mixture of candy bars, suckers, and",
-      "a few cans of soda. The award of going out on a cold evening night."}},
+    {"HELP", 1, golden::HELP},
+    {"INVENTORY", 1, golden::INVENTORY},
+    {"SWING BAG", 1, golden::SWING_BAG},
+    {"SWING BAG", 9, golden::SWING_BAG},
+    {"EXAMINE HOBO", 9, golden::EXAMINE_HOBO},
+    {"EXAMINE CANDY BAG", 1, golden::EXAMINE_CANDY_BAG},
+    {"EXAMINE CANDY BAG", 5, golden::EXAMINE_CANDY_BAG},
 };
 
 // The help screen needs a first key press to end its sleep before it waits.
@@ -249,16 +187,8 @@ struct EndingCase {
   int colour;
 };
 
-const Rows GOOD_ENDING{"You start muttering some words, words of a great ninja, and",
-                       "since you are dressed as a ninja. The sound of the candy and",
-                       "soda rattling around makes a sound like you wouldn't believe.",
-                       "Before you know it, the bag makes contact with the hobo's head",
-                       "and he falls like a ton of bricks. Not wasting a moments time",
-                       "you book it home and enjoy the rest of the night. Good times."};
-const Rows BAD_ENDING{"You hand your candy over and the hobo snatches it out of your hands",
-                      "and walks away. The stench and him muttering about Thanksgiving",
-                      "being ruined fills the air. Way to go kid. You lost your candy on",
-                      "the most excellent night of the year. Enjoy having no candy...sucker!"};
+using golden::BAD_ENDING;
+using golden::GOOD_ENDING;
 
 std::vector<std::string> then(std::vector<std::string> commands, const std::string& last) {
   commands.push_back(last);

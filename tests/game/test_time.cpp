@@ -133,7 +133,7 @@ TEST(TimeUp, EnterInTheFrameThatFindsTheTimeUpRunsNoCommand) {
     const char* first_row;
   };
   const std::vector<Case> cases{
-      {-100, "You hand your candy over and the hobo snatches it out of your hands"},
+      {-100, golden::BAD_ENDING.front().c_str()},
       {0, TIME_UP_ROWS[0].c_str()},
   };
   constexpr std::int64_t TYPED_BEFORE_DEADLINE_MS = 2000;

@@ -90,13 +90,13 @@ TEST(Dispatch, GroupWordsAndTheirConditions) {
     const char* first_row;
   };
   const char* const TURN_SCREEN = "";
-  const char* const HELP = "HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...";
-  const char* const INVENTORY = "INVENTORY...";
-  const char* const SWING = "You swing it around and around. People stop and stare.";
-  const char* const HOBO = "He is quite a smelly human being. His clothes are torn and the stench";
-  const char* const CANDY_BAG = "A half filled pillow case. A fine mixture of candy bars, suckers, and";
-  const char* const GOOD = "You start muttering some words, words of a great ninja, and";
-  const char* const BAD = "You hand your candy over and the hobo snatches it out of your hands";
+  const char* const HELP = golden::HELP.front().c_str();
+  const char* const INVENTORY = golden::INVENTORY.front().c_str();
+  const char* const SWING = golden::SWING_BAG.front().c_str();
+  const char* const HOBO = golden::EXAMINE_HOBO.front().c_str();
+  const char* const CANDY_BAG = golden::EXAMINE_CANDY_BAG.front().c_str();
+  const char* const GOOD = golden::GOOD_ENDING.front().c_str();
+  const char* const BAD = golden::BAD_ENDING.front().c_str();
   const std::vector<Case> cases{
       {1, "HELP", HELP},
       {1, "H", HELP},

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/api.h"
 #include "runtime/exit_codes.h"
+#include "runtime/runtime.h"
 #include "runtime/sim/sim_host.h"
+#include "tests/support/golden_texts.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/screen_reader.h"
 
@@ -25,6 +28,17 @@ std::vector<int> drain_key_events() {
   std::vector<int> codes;
   while (const int code = read_key_event()) codes.push_back(code);
   return codes;
+}
+
+// Outside any run there is no run-time to act on: a clear failure, never a
+// read through a null pointer.
+TEST(CurrentRuntime, AnOperationWithNoRunTimeThrows) {
+  EXPECT_THROW(cursor_row(), std::logic_error);
+  {
+    SimHost sim;
+    sim.run([] { EXPECT_EQ(cursor_row(), 1); });
+  }
+  EXPECT_THROW(cursor_row(), std::logic_error);
 }
 
 TEST(Pause, HoldsTheProgramAndSwallowsTheKeyThatEndsIt) {
@@ -122,7 +136,7 @@ TEST(EndProgram, PromptsOnTheLastRowAndEndsOnOneFreshKey) {
   const testing::ScreenText text = testing::read_page(sim.runtime().screen().displayed());
   EXPECT_EQ(text.trimmed_row(1), "above");
   EXPECT_EQ(text.trimmed_row(29), std::string(79, ' ') + "!");
-  EXPECT_EQ(text.trimmed_row(30), "Press any key to continue") << text.to_string();
+  EXPECT_EQ(text.trimmed_row(30), golden::END_PROMPT) << text.to_string();
   EXPECT_TRUE(text.row_in_colours(30, 2, 0));
   EXPECT_EQ(sim.runtime().presentation(), Presentation::AUTOMATIC);
 }

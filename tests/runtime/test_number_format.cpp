@@ -35,7 +35,7 @@ float largest_float_below(long double decimal) {
   return value;
 }
 
-TEST(FormatNumberField, Table) {
+TEST(FormatNumberField, RoundsTheExactValueAndPlacesSignAndOverflow) {
   const float denormal_min = std::numeric_limits<float>::denorm_min();
   const std::vector<FieldCase> cases = {
       // Rounding on the exact value, halves away from zero.
@@ -118,7 +118,7 @@ struct TemplateCase {
   int expected_return;
 };
 
-TEST(FormatNumberTemplate, Table) {
+TEST(FormatNumberTemplate, FillsTheFirstFieldFromStartAndSaysWhereTheNextBegins) {
   const std::vector<TemplateCase> cases = {
       {"countdown minutes", COUNTDOWN_TEMPLATE, 10.0F, 0, "  10:", 5},
       {"countdown seconds", COUNTDOWN_TEMPLATE, 0.0F, 5, " 0.000", 0},

@@ -62,7 +62,7 @@ const PacingCase PACING_CASES[] = {
 };
 
 std::string case_name(const ::testing::TestParamInfo<PacingCase>& c) { return c.param.name; }
-INSTANTIATE_TEST_SUITE_P(Cases, Pacing, ::testing::ValuesIn(PACING_CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(ThreeCalls, Pacing, ::testing::ValuesIn(PACING_CASES), case_name);
 
 TEST(Pacing, ScheduleAheadOfTheClockRestartsFromNow) {
   FakeHost host;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/api.h"
+#include "runtime/runtime.h"
 #include "runtime/sim/sim_host.h"
 #include "tests/support/screen_reader.h"
 
@@ -42,7 +43,7 @@ TEST_F(Presentation, AutomaticFramesFollowThePageOnTheHousekeepingGrid) {
     print_string("two", false);
     Runtime::current().host().sleep_milliseconds(30);  // the frame at 64 ms
   });
-  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(frames.size(), 2U);
   EXPECT_EQ(frames[0].at_ms, 32);
   EXPECT_EQ(frames[0].row_one, "one");
   EXPECT_EQ(frames[1].at_ms, 64);
@@ -65,7 +66,7 @@ TEST_F(Presentation, FirstPresentWaitsForTheHandoverThenOnlyPresentedFramesShow)
     Runtime::current().host().sleep_milliseconds(40);
   });
   EXPECT_EQ(handed_over_at, 32) << "the housekeeping pass at 32 ms hands over";
-  ASSERT_EQ(frames.size(), 3u);
+  ASSERT_EQ(frames.size(), 3U);
   EXPECT_EQ(frames[0].row_one, "a");
   EXPECT_EQ(frames[0].at_ms, 32);
   EXPECT_EQ(frames[1].row_one, "ab");
@@ -86,7 +87,7 @@ TEST_F(Presentation, FrameIsTheWholePageInPaletteColours) {
   });
   ASSERT_EQ(copy.width, 640);
   ASSERT_EQ(copy.height, 480);
-  EXPECT_EQ(copy.pixels.front(), 0xFF0000AAu) << "blue background";
+  EXPECT_EQ(copy.pixels.front(), 0xFF0000AAU) << "blue background";
   const testing::ScreenText text = testing::read_frame(copy);
   EXPECT_EQ(text.trimmed_row(1), "Hi");
   EXPECT_EQ(text.at(1, 1).foreground, 14);

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/frame.h"
+#include "runtime/frame_builder.h"
 #include "runtime/screen.h"
 #include "tests/support/screen_reader.h"
 
@@ -206,7 +206,7 @@ const PrintCase PRINT_CASES[] = {
 };
 
 std::string case_name(const ::testing::TestParamInfo<PrintCase>& c) { return c.param.name; }
-INSTANTIATE_TEST_SUITE_P(Cases, PrintingModel, ::testing::ValuesIn(PRINT_CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(PrintAndLineEnds, PrintingModel, ::testing::ValuesIn(PRINT_CASES), case_name);
 
 TEST(ScreenPixels, CharactersTakeCurrentColoursAndSpacesPaintBackground) {
   Screen screen;

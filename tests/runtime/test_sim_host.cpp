@@ -189,7 +189,7 @@ TEST(SimHost, NoUntimedBurstLandsInsideALoopThatOnlyEmptiesTheQueues) {
     testing::poll_for_key();  // 'd', now
   });
   EXPECT_EQ(flushed, (std::vector<std::string>{"b", "c"}));
-  EXPECT_EQ(pending_after_flush, 0u);
+  EXPECT_EQ(pending_after_flush, 0U);
 }
 
 TEST(SimHost, RunEndsWhenTheProgramSleepsWithNothingMoreToCome) {
@@ -228,7 +228,7 @@ TEST(SimHost, HousekeepingRunsOnceAfterAJumpNotOncePerPeriod) {
   script.after(60'000).tap('x');
   SimHost sim(script);
   sim.run([] { testing::poll_for_key(); });
-  EXPECT_EQ(sim.frames_shown(), 1u) << "one frame for the page that did not change";
+  EXPECT_EQ(sim.frames_shown(), 1U) << "one frame for the page that did not change";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct UpperCaseCase {
   std::string expected;
 };
 
-TEST(UpperCaseString, Table) {
+TEST(UpperCaseString, RaisesOnlyTheLettersAToZ) {
   const std::vector<UpperCaseCase> cases = {
       {"empty", "", ""},
       {"lower letters", "abcxyz", "ABCXYZ"},
@@ -64,7 +64,7 @@ struct TrimCase {
   std::string trailing_trimmed;
 };
 
-TEST(TrimSpaces, Table) {
+TEST(TrimSpaces, CutsRunsOfSpacesOnlyAtTheirEnd) {
   const std::vector<TrimCase> cases = {
       {"empty", "", "", ""},
       {"one space", " ", "", ""},
@@ -105,7 +105,7 @@ struct FindCase {
   int expected;
 };
 
-TEST(FindSubstring, Table) {
+TEST(FindSubstring, GivesTheFirstPlaceFromTheStartOrZero) {
   const std::vector<FindCase> cases = {
       {"at the start", "NORTH SOUTH", "NORTH", 1, 1},
       {"in the middle, 1-based", "NORTH SOUTH", "SOUTH", 1, 7},
@@ -155,7 +155,7 @@ struct CompareCase {
   bool equal;
 };
 
-TEST(StringsEqualAndDiffer, Table) {
+TEST(StringsEqualAndDiffer, CompareEveryByteBothWays) {
   const std::vector<CompareCase> cases = {
       {"both empty", "", "", true},
       {"same", "NORTH", "NORTH", true},
@@ -198,7 +198,7 @@ struct LeftCase {
   std::string expected;
 };
 
-TEST(LeftOfString, Table) {
+TEST(LeftOfString, TakesTheFirstBytesClampedToTheText) {
   const std::vector<LeftCase> cases = {
       {"some bytes", "NORTH", 3, "NOR"},
       {"all bytes", "NORTH", 5, "NORTH"},
@@ -226,7 +226,7 @@ struct ConcatenateCase {
   std::string expected;
 };
 
-TEST(ConcatenateStrings, Table) {
+TEST(ConcatenateStrings, JoinsEveryByteOfBoth) {
   const std::vector<ConcatenateCase> cases = {
       {"both empty", "", "", ""},
       {"first empty", "", "N", "N"},
@@ -245,7 +245,7 @@ struct CharCodeCase {
   std::string expected;
 };
 
-TEST(StringFromCharCode, Table) {
+TEST(StringFromCharCode, GivesTheByteOfTheCode) {
   const std::vector<CharCodeCase> cases = {
       {32, " "},  {65, "A"}, {90, "Z"},     {97, "a"},     {122, "z"},
       {0, "\0"s}, {9, "\t"}, {127, "\x7f"}, {128, "\x80"}, {255, "\xff"},
@@ -284,7 +284,7 @@ struct SpacesCase {
   std::string expected;
 };
 
-TEST(SpacesString, Table) {
+TEST(SpacesString, GivesThatManySpacesAndNoneBelowOne) {
   const std::vector<SpacesCase> cases = {
       {0, ""}, {1, " "}, {3, "   "}, {-1, ""}, {LONG_MIN, ""},
   };
@@ -305,7 +305,7 @@ struct AssignCase {
   std::string text;
 };
 
-TEST(AssignString, Table) {
+TEST(AssignString, ReplacesTheWholeValue) {
   const std::vector<AssignCase> cases = {
       {"empty over empty", "", ""},     {"text over empty", "", "NORTH"},
       {"empty over text", "NORTH", ""}, {"shorter over longer", "NORTH", "N"},

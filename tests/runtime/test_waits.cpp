@@ -32,6 +32,7 @@ struct Rig {
     // Nothing here may wait by sleeping: such a wait would never end.
     host.on_sleep = [] { throw std::runtime_error("slept instead of waiting for input"); };
   }
+  ~Rig() = default;
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
@@ -56,7 +57,7 @@ TEST(Waits, APollParksOnlyAfterSpinPollsEmptyPollsInARow) {
   EXPECT_EQ(rig.runtime.read_key_string(), "");
   EXPECT_EQ(rig.host.waits, std::vector<std::int64_t>{Host::NO_DEADLINE});
   EXPECT_EQ(rig.runtime.read_key_string(), "");
-  EXPECT_EQ(rig.host.waits.size(), 2u) << "once parked, each empty poll parks at once";
+  EXPECT_EQ(rig.host.waits.size(), 2U) << "once parked, each empty poll parks at once";
 }
 
 TEST(Waits, AKeyQueuedWhileParkedIsTakenInTheNextPass) {
@@ -93,7 +94,7 @@ TEST(Waits, APollNeverParksWhileAKeyOrAnEventIsPending) {
   Rig rig;
   Runtime& runtime = rig.runtime;
   for (const char c : std::string("abcdefghijklmno")) runtime.deliver_key(KeyStroke::press(c));
-  for (int poll = 0; poll < 15; ++poll) EXPECT_EQ(runtime.read_key_string().size(), 1u);
+  for (int poll = 0; poll < 15; ++poll) EXPECT_EQ(runtime.read_key_string().size(), 1U);
   // A code found in the KeyEventQueue is input found as well: the count of
   // empty polls starts afresh.
   for (int poll = 0; poll < SPIN_POLLS; ++poll) runtime.read_key_string();
@@ -168,7 +169,7 @@ TEST(Waits, ThePauseHoldWakesAtThePressThatEndsIt) {
     EXPECT_FALSE(rig.runtime.paused()) << c.name;
     EXPECT_EQ(rig.host.waits.size(), c.at_each_wait.size()) << c.name << ": one wait for each arrival";
     EXPECT_TRUE(rig.host.sleeps.empty()) << c.name << ": the hold does not sleep";
-    EXPECT_EQ(rig.runtime.type_ahead().size(), 0u) << c.name << ": the press that ends it is swallowed";
+    EXPECT_EQ(rig.runtime.type_ahead().size(), 0U) << c.name << ": the press that ends it is swallowed";
   }
 }
 

@@ -30,19 +30,40 @@ const std::map<Bitmap, unsigned char>& glyphs_by_bitmap() {
   return table;
 }
 
-Cell read_cell(const std::vector<std::uint8_t>& pixels, int width, int row, int column) {
-  const int left = column * GLYPH_WIDTH;
-  const int top = row * GLYPH_HEIGHT;
-  auto at = [&](int x, int y) {
+// The pixels of one cell.
+struct CellPixels {
+  const std::vector<std::uint8_t>& pixels;
+  int width;
+  int left;
+  int top;
+
+  std::uint8_t at(int x, int y) const {
     return pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(left + x)];
-  };
+  }
+};
 
-  const std::uint8_t first = at(0, 0);
+// The cell's pixels in `foreground` as a glyph bitmap.
+Bitmap bitmap_in(const CellPixels& cell, int foreground) {
+  Bitmap bitmap{};
+  for (int y = 0; y < GLYPH_HEIGHT; ++y) {
+    std::uint8_t bits = 0;
+    for (int x = 0; x < GLYPH_WIDTH; ++x) {
+      if (cell.at(x, y) == foreground) bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
+    }
+    bitmap[static_cast<std::size_t>(y)] = bits;
+  }
+  return bitmap;
+}
+
+Cell read_cell(const std::vector<std::uint8_t>& pixels, int width, int row, int column) {
+  const CellPixels cell{pixels, width, column * GLYPH_WIDTH, row * GLYPH_HEIGHT};
+
+  const std::uint8_t first = cell.at(0, 0);
   int other = -1;
   for (int y = 0; y < GLYPH_HEIGHT; ++y) {
     for (int x = 0; x < GLYPH_WIDTH; ++x) {
-      const std::uint8_t p = at(x, y);
+      const std::uint8_t p = cell.at(x, y);
       if (p == first) continue;
       if (other == -1) other = p;
       if (p != other || p >= COLOUR_COUNT) return {'\0', UNKNOWN_COLOUR, UNKNOWN_COLOUR, false};
@@ -53,15 +74,7 @@ Cell read_cell(const std::vector<std::uint8_t>& pixels, int width, int row, int 
 
   // Try each of the two colours as the glyph's.
   for (const auto& [fg, bg] : {std::pair<int, int>{first, other}, std::pair<int, int>{other, first}}) {
-    Bitmap bitmap{};
-    for (int y = 0; y < GLYPH_HEIGHT; ++y) {
-      std::uint8_t bits = 0;
-      for (int x = 0; x < GLYPH_WIDTH; ++x) {
-        if (at(x, y) == fg) bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
-      }
-      bitmap[static_cast<std::size_t>(y)] = bits;
-    }
-    const auto found = glyphs_by_bitmap().find(bitmap);
+    const auto found = glyphs_by_bitmap().find(bitmap_in(cell, fg));
     if (found != glyphs_by_bitmap().end()) return {found->second, fg, bg, true};
   }
   return {'\0', UNKNOWN_COLOUR, UNKNOWN_COLOUR, false};
@@ -70,7 +83,8 @@ Cell read_cell(const std::vector<std::uint8_t>& pixels, int width, int row, int 
 }  // namespace
 
 const Cell& ScreenText::at(int row, int column) const {
-  return cells.at(static_cast<std::size_t>((row - 1) * columns + (column - 1)));
+  return cells.at(static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
+                  static_cast<std::size_t>(column - 1));
 }
 
 std::string ScreenText::row(int row) const {
@@ -117,12 +131,21 @@ ScreenText read_pixels(const std::vector<std::uint8_t>& indices, int width, int 
   return text;
 }
 
+std::optional<TextPlace> find_text(const ScreenText& screen, const std::string& text) {
+  for (int row = 1; row <= screen.rows; ++row) {
+    const std::size_t at = screen.row(row).find(text);
+    if (at != std::string::npos) return TextPlace{row, static_cast<int>(at) + 1};
+  }
+  return std::nullopt;
+}
+
 ScreenText read_page(const Page& page) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(page.width()) *
                                     static_cast<std::size_t>(page.height()));
   for (int y = 0; y < page.height(); ++y) {
     for (int x = 0; x < page.width(); ++x)
-      indices[static_cast<std::size_t>(y * page.width() + x)] = page.pixel(x, y);
+      indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width()) +
+              static_cast<std::size_t>(x)] = page.pixel(x, y);
   }
   return read_pixels(indices, page.width(), page.height());
 }
@@ -131,11 +154,11 @@ ScreenText read_frame(const Frame& frame) {
   constexpr std::uint8_t NOT_IN_PALETTE = 0xFF;
   std::map<std::uint32_t, std::uint8_t> index_of;
   for (int i = 0; i < COLOUR_COUNT; ++i)
-    index_of.emplace(PALETTE[static_cast<std::size_t>(i)] | 0xFF000000u, static_cast<std::uint8_t>(i));
+    index_of.emplace(PALETTE[static_cast<std::size_t>(i)] | 0xFF000000U, static_cast<std::uint8_t>(i));
   std::vector<std::uint8_t> indices;
   indices.reserve(frame.pixels.size());
   for (const std::uint32_t pixel : frame.pixels) {
-    const auto found = index_of.find(pixel | 0xFF000000u);
+    const auto found = index_of.find(pixel | 0xFF000000U);
     indices.push_back(found == index_of.end() ? NOT_IN_PALETTE : found->second);
   }
   return read_pixels(indices, frame.width, frame.height);

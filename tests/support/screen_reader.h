@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ struct ScreenText {
   // `background`, and every blank cell is `background`.
   bool row_in_colours(int row, int foreground, int background) const;
 };
+
+// A place on the screen, counted from 1.
+struct TextPlace {
+  int row = 0;
+  int column = 0;
+};
+
+// Where `text` first stands on the screen, row by row.
+std::optional<TextPlace> find_text(const ScreenText& screen, const std::string& text);
 
 ScreenText read_page(const Page& page);
 // A frame of 32-bit palette colours; a pixel of any other colour spoils its cell.

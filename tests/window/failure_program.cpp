@@ -4,6 +4,7 @@
 //              the end-of-program prompt if the user goes on
 //   critical   a critical failure raised by the run-time
 //   memory     an exception for want of memory thrown out of the program
+//   unknown    an exception of no standard type thrown out of the program
 #include <cstdio>
 #include <new>
 #include <string>
@@ -51,6 +52,14 @@ void out_of_memory() {
   throw std::bad_alloc();
 }
 
+// Not derived from std::exception.
+struct Oddity {};
+
+void unknown_exception() {
+  start_screen("Throwing something odd");
+  throw Oddity{};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,8 +68,9 @@ int main(int argc, char** argv) {
   if (mode == "subscript") program = subscript_failure;
   if (mode == "critical") program = critical_failure;
   if (mode == "memory") program = out_of_memory;
+  if (mode == "unknown") program = unknown_exception;
   if (program == nullptr) {
-    std::fputs("usage: window_failure_program subscript|critical|memory\n", stderr);
+    std::fputs("usage: window_failure_program subscript|critical|memory|unknown\n", stderr);
     return EXIT_USAGE;
   }
   return rt::window::run_in_window(program);

@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -28,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/golden_texts.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -53,11 +56,10 @@ constexpr int SHORTEST_GAP_MS = 80;
 constexpr int GAP_SPREAD_MS = 97;
 constexpr int GAP_STEP_MS = 37;
 constexpr std::uint32_t MINIMAL_GREY = 0xAAAAAA;
-const char* const INTRO_FIRST_LINE =
-    "Well, wasn't it a wonderful night of trick or treating? You have a bag of";
-const char* const HELP_FIRST_LINE = "HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...";
-const char* const INVENTORY_FIRST_LINE = "INVENTORY...";
-const char* const END_PROMPT = "Press any key to continue";
+const std::string& INTRO_FIRST_LINE = golden::INTRO.front();
+const std::string& HELP_FIRST_LINE = golden::HELP.front();
+const std::string& INVENTORY_FIRST_LINE = golden::INVENTORY.front();
+using golden::END_PROMPT;
 
 double milliseconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -84,7 +86,7 @@ class Observer {
   // Text rows first_row to last_row (counted from 1) as the window shows them.
   std::optional<ScreenText> read_rows(int first_row, int last_row) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window_, &attributes)) return std::nullopt;
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) return std::nullopt;
     const int top = (first_row - 1) * CELL_HEIGHT;
     const int height = (last_row - first_row + 1) * CELL_HEIGHT;
     if (top + height > attributes.height) return std::nullopt;
@@ -94,7 +96,7 @@ class Observer {
     rt::Frame frame{attributes.width, height, {}, {}};
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < attributes.width; ++x) {
-        frame.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(XGetPixel(image, x, y)));
+        frame.pixels.push_back(0xFF000000U | static_cast<std::uint32_t>(XGetPixel(image, x, y)));
       }
     }
     XDestroyImage(image);
@@ -103,7 +105,7 @@ class Observer {
 
   std::optional<std::uint32_t> pixel(int x, int y) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window_, &attributes)) return std::nullopt;
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) return std::nullopt;
     if (x >= attributes.width || y >= attributes.height) return std::nullopt;
     XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return std::nullopt;
@@ -204,17 +206,17 @@ double resident_mb(pid_t pid) {
 double percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  const auto at = static_cast<std::size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)));
   return values[at];
 }
 
 std::string spread(const std::vector<double>& values, const char* format) {
   if (values.empty()) return "-";
-  char text[128];
+  std::array<char, 128> text{};
   const std::string f = std::string(format) + " / " + format + " / " + format;
-  std::snprintf(text, sizeof text, f.c_str(), *std::min_element(values.begin(), values.end()),
+  std::snprintf(text.data(), text.size(), f.c_str(), *std::min_element(values.begin(), values.end()),
                 percentile(values, 0.5), *std::max_element(values.begin(), values.end()));
-  return text;
+  return text.data();
 }
 
 // What one game gave over all runs, by name of the figure.
@@ -238,7 +240,7 @@ Clock::time_point poll_until(Ready ready, const char* what) {
 std::optional<std::pair<int, std::size_t>> prompt(const ScreenText& rows, int first_row) {
   for (int row = 1; row <= rows.rows; ++row) {
     const std::string text = rows.trimmed_row(row);
-    if (text.rfind(">", 0) == 0)
+    if (text.rfind('>', 0) == 0)
       return std::pair{first_row + row - 1, text.size() <= 2 ? 0 : text.size() - 2};
   }
   return std::nullopt;
@@ -459,13 +461,13 @@ int main(int argc, char** argv) {
   std::printf("  %-46s", "");
   for (const std::string& name : names) std::printf(" | %-26s", name.c_str());
   std::printf("\n");
-  const char* states[] = {"intro",
-                          "prompt",
-                          "paused",
-                          "help, before its first key",
-                          "help, after its first key",
-                          "inventory",
-                          "end-of-program prompt"};
+  const std::vector<const char*> states = {"intro",
+                                           "prompt",
+                                           "paused",
+                                           "help, before its first key",
+                                           "help, after its first key",
+                                           "inventory",
+                                           "end-of-program prompt"};
   for (const char* state : states) {
     print_row(std::string(state) + ": CPU %", names, figures, "%.2f");
     print_row(std::string(state) + ": wakeups/s", names, figures, "%.0f");

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
-constexpr std::uint32_t LIGHT_GREY = 0xFFAAAAAAu;
+constexpr std::uint32_t LIGHT_GREY = 0xFFAAAAAAU;
 std::vector<std::uint32_t> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT, LIGHT_GREY);
 
 void display() {

@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/palette.h"
 #include "runtime/window/failure_box.h"
+#include "tests/support/golden_texts.h"
 #include "tests/support/screen_reader.h"
 
 namespace rt::window {
@@ -27,18 +29,8 @@ testing::ScreenText drawn(const FailureBox& box) {
   return testing::read_frame(frame);
 }
 
-struct Place {
-  int row = 0;
-  int column = 0;
-};
-
-std::optional<Place> find(const testing::ScreenText& screen, const std::string& text) {
-  for (int row = 1; row <= screen.rows; ++row) {
-    const std::size_t at = screen.row(row).find(text);
-    if (at != std::string::npos) return Place{row, static_cast<int>(at) + 1};
-  }
-  return std::nullopt;
-}
+using testing::find_text;
+using testing::TextPlace;
 
 // The middle pixel of the cell at (row, column).
 int x_of(int column) { return (column - 1) * 8 + 4; }
@@ -51,40 +43,42 @@ TEST(FailureBox, QuestionShowsCaptionLineMessageQuestionAndButtonsInOrder) {
   int previous_row = 0;
   for (const std::string text :
        {"Unhandled Error #9", "Line: 57", "Subscript out of range", "Continue?", "Yes"}) {
-    const std::optional<Place> place = find(screen, text);
+    const std::optional<TextPlace> place = find_text(screen, text);
     ASSERT_TRUE(place) << text << "\n" << screen.to_string();
     EXPECT_GT(place->row, previous_row) << text << "\n" << screen.to_string();
     previous_row = place->row;
   }
-  EXPECT_EQ(find(screen, "No")->row, find(screen, "Yes")->row);
+  EXPECT_EQ(find_text(screen, "No")->row, find_text(screen, "Yes")->row);
 }
 
 TEST(FailureBox, NoticeIsCaptionedWithOrWithoutNumber) {
-  const struct {
+  struct Case {
     Failure failure;
-    const char* caption;
-  } cases[] = {{{0, 3, "The run-time cannot go on"}, "Critical Error"},
-               {{7, 0, "Out of memory"}, "Critical Error #7"}};
+    const char* caption = nullptr;
+  };
+  const std::vector<Case> cases{
+      {{0, 3, "The run-time cannot go on"}, golden::CRITICAL_CAPTION.c_str()},
+      {{7, 0, golden::OUT_OF_MEMORY_MESSAGE}, golden::OUT_OF_MEMORY_CAPTION.c_str()}};
   for (const auto& c : cases) {
     const testing::ScreenText screen = drawn(FailureBox::notice(c.failure));
-    const std::optional<Place> caption = find(screen, c.caption);
+    const std::optional<TextPlace> caption = find_text(screen, c.caption);
     ASSERT_TRUE(caption) << c.caption << "\n" << screen.to_string();
     EXPECT_EQ(screen.row(caption->row).find('#') != std::string::npos, c.failure.number != 0)
         << screen.to_string();
-    EXPECT_TRUE(find(screen, c.failure.message)) << screen.to_string();
-    EXPECT_TRUE(find(screen, "OK")) << screen.to_string();
-    EXPECT_FALSE(find(screen, "Line:")) << screen.to_string();
+    EXPECT_TRUE(find_text(screen, c.failure.message)) << screen.to_string();
+    EXPECT_TRUE(find_text(screen, "OK")) << screen.to_string();
+    EXPECT_FALSE(find_text(screen, "Line:")) << screen.to_string();
   }
 }
 
 TEST(FailureBox, ClickOnADrawnButtonGivesItsAnswerAndElsewhereNothing) {
   const FailureBox box = FailureBox::question(SUBSCRIPT);
   const testing::ScreenText screen = drawn(box);
-  const Place yes = *find(screen, "Yes");
-  const Place no = *find(screen, "No");
+  const TextPlace yes = *find_text(screen, "Yes");
+  const TextPlace no = *find_text(screen, "No");
   EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(yes.column), y_of(yes.row)), true);
   EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(no.column), y_of(no.row)), false);
-  const Place message = *find(screen, "Subscript");
+  const TextPlace message = *find_text(screen, "Subscript");
   EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(message.column), y_of(message.row)), std::nullopt);
   EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, 0, 0), std::nullopt);
   EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, WIDTH + 10, y_of(yes.row)), std::nullopt);
@@ -92,7 +86,7 @@ TEST(FailureBox, ClickOnADrawnButtonGivesItsAnswerAndElsewhereNothing) {
 
 TEST(FailureBox, KeysAnswerByFirstLetterAndEnterOrSpaceTakeTheFirstButton) {
   const FailureBox question = FailureBox::question(SUBSCRIPT);
-  const FailureBox notice = FailureBox::notice({0, 0, "Out of memory"});
+  const FailureBox notice = FailureBox::notice({0, 0, golden::OUT_OF_MEMORY_MESSAGE});
   const struct {
     const FailureBox& box;
     KeyStroke stroke;
@@ -122,9 +116,9 @@ TEST(FailureBox, KeysAnswerByFirstLetterAndEnterOrSpaceTakeTheFirstButton) {
 TEST(FailureBox, StaysOnTheScreenWithAMessageTooLongForIt) {
   const FailureBox box = FailureBox::notice({0, 0, std::string(200, 'x')});
   const testing::ScreenText screen = drawn(box);
-  EXPECT_TRUE(find(screen, "Critical Error")) << screen.to_string();
-  EXPECT_TRUE(find(screen, std::string(76, 'x'))) << screen.to_string();
-  const Place ok = *find(screen, "OK");
+  EXPECT_TRUE(find_text(screen, golden::CRITICAL_CAPTION)) << screen.to_string();
+  EXPECT_TRUE(find_text(screen, std::string(76, 'x'))) << screen.to_string();
+  const TextPlace ok = *find_text(screen, "OK");
   EXPECT_EQ(box.answer_for_click(WIDTH, HEIGHT, x_of(ok.column), y_of(ok.row)), true);
 }
 
@@ -136,7 +130,7 @@ TEST(FailureBox, FitsTheScreenBeforeTheProgramSetsItsMode) {
   FailureBox::question(SUBSCRIPT).draw(frame);
   const testing::ScreenText screen = testing::read_frame(frame);
   EXPECT_EQ(screen.rows, 25);
-  EXPECT_TRUE(find(screen, "Continue?")) << screen.to_string();
+  EXPECT_TRUE(find_text(screen, "Continue?")) << screen.to_string();
 }
 
 }  // namespace

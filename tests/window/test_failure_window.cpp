@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/exit_codes.h"
+#include "tests/support/golden_texts.h"
 #include "tests/window/window_test.h"
 
 namespace rt::testing::x {
@@ -79,8 +80,7 @@ TEST_P(SubscriptFailure, BoxNamesTheFailureAndTheAnswerDecides) {
   }
   const ScreenText after = wait_for(
       [](const ScreenText& s) {
-        return s.trimmed_row(3) == "After the failure" &&
-               s.trimmed_row(LAST_ROW) == "Press any key to continue";
+        return s.trimmed_row(3) == "After the failure" && s.trimmed_row(LAST_ROW) == golden::END_PROMPT;
       },
       "the statement after the failure and the end-of-program prompt");
   EXPECT_FALSE(find_text(after, "Continue?")) << after.to_string();
@@ -125,12 +125,15 @@ TEST_P(CriticalFailure, OkBoxEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CriticalFailure,
-    ::testing::Values(CriticalCase{"RaisedByKey", "critical", "Meeting a critical failure", "Critical Error",
-                                   "The run-time cannot go on", Answer::KEY},
-                      CriticalCase{"RaisedByClick", "critical", "Meeting a critical failure",
-                                   "Critical Error", "The run-time cannot go on", Answer::CLICK},
-                      CriticalCase{"OutOfMemory", "memory", "Running out of memory", "Critical Error #7",
-                                   "Out of memory", Answer::KEY}),
+    ::testing::Values(
+        CriticalCase{"RaisedByKey", "critical", "Meeting a critical failure",
+                     golden::CRITICAL_CAPTION.c_str(), "The run-time cannot go on", Answer::KEY},
+        CriticalCase{"RaisedByClick", "critical", "Meeting a critical failure",
+                     golden::CRITICAL_CAPTION.c_str(), "The run-time cannot go on", Answer::CLICK},
+        CriticalCase{"OutOfMemory", "memory", "Running out of memory", golden::OUT_OF_MEMORY_CAPTION.c_str(),
+                     golden::OUT_OF_MEMORY_MESSAGE.c_str(), Answer::KEY},
+        CriticalCase{"UnknownException", "unknown", "Throwing something odd",
+                     golden::CRITICAL_CAPTION.c_str(), "Unknown exception", Answer::KEY}),
     case_name<CriticalCase>);
 
 TEST_F(FailureWindow, ClosingTheWindowWhileABoxIsOpenEndsAtOnceWithZero) {

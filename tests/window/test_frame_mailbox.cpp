@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "runtime/frame_builder.h"
 #include "runtime/screen.h"
 #include "runtime/window/frame_mailbox.h"
 
@@ -32,13 +33,13 @@ TEST(FrameMailbox, TakeGivesTheNewestPostOnceAndKeepsIt) {
   mailbox.post(uniform_frame(640, 480, 2));
   ASSERT_TRUE(mailbox.take());
   EXPECT_EQ(mailbox.latest().height, 480);
-  EXPECT_EQ(mailbox.latest().pixels.front(), 2u);
+  EXPECT_EQ(mailbox.latest().pixels.front(), 2U);
   EXPECT_FALSE(mailbox.take());
-  EXPECT_EQ(mailbox.latest().pixels.back(), 2u);
+  EXPECT_EQ(mailbox.latest().pixels.back(), 2U);
 
   mailbox.post(uniform_frame(640, 480, 3));
   ASSERT_TRUE(mailbox.take());
-  EXPECT_EQ(mailbox.latest().pixels.front(), 3u);
+  EXPECT_EQ(mailbox.latest().pixels.front(), 3U);
 }
 
 // Reserved before the threads start, every buffer that reaches the window
@@ -174,14 +175,14 @@ TEST(FrameMailbox, AFrameWhoseRowsDidNotChangeIsNotRedrawn) {
   presented.present(mailbox);
   ASSERT_TRUE(mailbox.take());
   window.draw(mailbox.latest());
-  EXPECT_EQ(window.rows_drawn, 25u) << "the first frame is drawn whole";
+  EXPECT_EQ(window.rows_drawn, 25U) << "the first frame is drawn whole";
 
   for (int again = 0; again < 4; ++again) {
     presented.present(mailbox);  // nothing drawn since
     ASSERT_TRUE(mailbox.take());
     window.rows_drawn = 0;
     window.draw(mailbox.latest());
-    EXPECT_EQ(window.rows_drawn, 0u) << "frame " << again;
+    EXPECT_EQ(window.rows_drawn, 0U) << "frame " << again;
   }
 }
 
@@ -219,12 +220,12 @@ TEST(FrameMailbox, RowsWhoseStampsMatchAreNotCopied) {
   frame.row_stamps = {new_row_stamp(), new_row_stamp()};
   FrameMailbox mailbox;
   for (int buffer = 0; buffer < 3; ++buffer) mailbox.post(frame);
-  std::fill(frame.pixels.begin(), frame.pixels.end(), 2u);
+  std::fill(frame.pixels.begin(), frame.pixels.end(), 2U);
   frame.row_stamps[1] = new_row_stamp();
   mailbox.post(frame);
   ASSERT_TRUE(mailbox.take());
-  EXPECT_EQ(mailbox.latest().pixels.front(), 1u) << "the row whose stamp matched";
-  EXPECT_EQ(mailbox.latest().pixels.back(), 2u) << "the row whose stamp changed";
+  EXPECT_EQ(mailbox.latest().pixels.front(), 1U) << "the row whose stamp matched";
+  EXPECT_EQ(mailbox.latest().pixels.back(), 2U) << "the row whose stamp changed";
 }
 
 }  // namespace

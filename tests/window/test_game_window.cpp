@@ -13,6 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "runtime/colours.h"
+#include "runtime/exit_codes.h"
+#include "tests/support/golden_texts.h"
 #include "tests/window/window_test.h"
 
 namespace rt::testing::x {
@@ -27,9 +30,6 @@ constexpr int FIRST_PROMPT_ROW = 21;
 constexpr int LAST_PROMPT_ROW = 23;
 constexpr int DESCRIPTION_ROW = 20;
 constexpr int LAST_ROW = 30;
-constexpr int GREEN = 2;
-constexpr int LIGHT_GREY = 7;
-constexpr int BLACK = 0;
 // Long enough for the server's auto-repeat to start and repeat a few times,
 // short enough for the letters to stay on the prompt's row.
 constexpr Milliseconds KEY_HELD{1500};
@@ -40,34 +40,11 @@ constexpr Milliseconds NOT_YET{300};
 // A window destroyed or a server lost ends the game this fast even on a
 // loaded machine; a game that hangs instead takes no longer to fail.
 constexpr Milliseconds AT_ONCE{5000};
-constexpr int EXIT_NO_WINDOW = 2;
-constexpr int SIGNAL_EXIT_BASE = 128;
 const char* const LOST_DISPLAY_LINE = "Lost the connection to the X display.";
 
-const char* const INTRO_FIRST_LINE =
-    "Well, wasn't it a wonderful night of trick or treating? You have a bag of";
-const char* const END_PROMPT = "Press any key to continue";
-// The first description line of locations 1 to 9.
-const std::array<const char*, 10> FIRST_DESCRIPTION_LINE = {
-    "",
-    "Spooky decorations fill the windows of the houses. A cold chill",
-    "While you walk down the street, you notice one after another the",
-    "Soon all the laughter and kids talking quickly fades away into",
-    "You are standing at the entranceway to another street. You have",
-    "Every step you take fills the empty and darkened street with the|",
-    "In the distance you hear the sound of branches being snapped...",
-    "Just another houses away and the clean night air turns to a strong",
-    "Great. You can see your house not far from where your standing. -Thank",
-    "Standing before you, stands a man, the sorta man one would expect to",
-};
-const std::array<const char*, 6> GOOD_ENDING = {
-    "You start muttering some words, words of a great ninja, and ",
-    "since you are dressed as a ninja. The sound of the candy and",
-    "soda rattling around makes a sound like you wouldn't believe.",
-    "Before you know it, the bag makes contact with the hobo's head",
-    "and he falls like a ton of bricks. Not wasting a moments time",
-    "you book it home and enjoy the rest of the night. Good times.",
-};
+const std::string& INTRO_FIRST_LINE = golden::INTRO.front();
+using golden::END_PROMPT;
+using golden::GOOD_ENDING;
 
 bool intro_shown(const ScreenText& screen) { return screen.trimmed_row(3) == INTRO_FIRST_LINE; }
 
@@ -84,7 +61,7 @@ bool countdown_shown(const ScreenText& screen) {
 std::optional<std::string> echo(const ScreenText& screen) {
   for (int row = FIRST_PROMPT_ROW; row <= LAST_PROMPT_ROW; ++row) {
     const std::string text = screen.trimmed_row(row);
-    if (text.rfind(">", 0) == 0) return text.size() <= 2 ? std::string() : text.substr(2);
+    if (text.rfind('>', 0) == 0) return text.size() <= 2 ? std::string() : text.substr(2);
   }
   return std::nullopt;
 }
@@ -113,7 +90,9 @@ class GameWindow : public WindowTest {
   void wait_at_prompt(int location) {
     wait_for(
         [location](const ScreenText& s) {
-          return at_fresh_prompt(s) && s.trimmed_row(DESCRIPTION_ROW) == FIRST_DESCRIPTION_LINE[location];
+          return at_fresh_prompt(s) &&
+                 s.trimmed_row(DESCRIPTION_ROW) ==
+                     golden::LOCATION_DESCRIPTIONS.at(static_cast<std::size_t>(location)).front();
         },
         "the prompt at location " + std::to_string(location));
   }
@@ -131,7 +110,7 @@ class GameWindow : public WindowTest {
     ScreenText before = wait_for([](const ScreenText&) { return true; }, "any screen");
     while (std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(BETWEEN_LOOKS);
-      const ScreenText after = wait_for([](const ScreenText&) { return true; }, "any screen");
+      ScreenText after = wait_for([](const ScreenText&) { return true; }, "any screen");
       if (after.row(row) == before.row(row)) return after;
       before = after;
     }
@@ -162,14 +141,15 @@ TEST_F(GameWindow, WalkHomeAndFellTheHoboThenOneKeyEndsWithZero) {
   enter_command("use candy bag");
   const ScreenText ending = wait_for(
       [](const ScreenText& s) {
-        return s.row(1).rfind(GOOD_ENDING[0], 0) == 0 && s.trimmed_row(LAST_ROW) == END_PROMPT;
+        return s.trimmed_row(1) == GOOD_ENDING[0] && s.trimmed_row(LAST_ROW) == END_PROMPT;
       },
       "the good ending");
   for (int row = 1; row <= static_cast<int>(GOOD_ENDING.size()); ++row) {
-    EXPECT_EQ(ending.row(row).substr(0, std::string(GOOD_ENDING[row - 1]).size()), GOOD_ENDING[row - 1]);
-    EXPECT_TRUE(ending.row_in_colours(row, GREEN, BLACK)) << "row " << row << "\n" << ending.to_string();
+    EXPECT_EQ(ending.trimmed_row(row), GOOD_ENDING[static_cast<std::size_t>(row - 1)]);
+    EXPECT_TRUE(ending.row_in_colours(row, COLOUR_GREEN, COLOUR_BLACK)) << "row " << row << "\n"
+                                                                        << ending.to_string();
   }
-  EXPECT_TRUE(ending.row_in_colours(LAST_ROW, GREEN, BLACK)) << ending.to_string();
+  EXPECT_TRUE(ending.row_in_colours(LAST_ROW, COLOUR_GREEN, COLOUR_BLACK)) << ending.to_string();
   EXPECT_EQ(program_->wait_for_exit(NOT_YET), std::nullopt) << "ended before its key";
   key("a");
   EXPECT_EQ(program_->wait_for_exit(DEADLINE), EXIT_NORMAL);
@@ -182,7 +162,7 @@ TEST_F(GameWindow, QuitLeavesTheTurnScreenAndOneKeyEndsWithZero) {
                                    "the end-of-program prompt");
   EXPECT_EQ(echo(quit), "Q") << quit.to_string();
   EXPECT_TRUE(countdown_shown(quit)) << quit.to_string();
-  EXPECT_TRUE(quit.row_in_colours(LAST_ROW, LIGHT_GREY, BLACK)) << quit.to_string();
+  EXPECT_TRUE(quit.row_in_colours(LAST_ROW, COLOUR_LIGHT_GREY, COLOUR_BLACK)) << quit.to_string();
   EXPECT_EQ(program_->wait_for_exit(NOT_YET), std::nullopt) << "ended before its key";
   EXPECT_EQ(countdown(wait_for([](const ScreenText&) { return true; }, "the same screen")), countdown(quit));
   key("a");
@@ -266,10 +246,11 @@ TEST_F(GameWindow, AHeldKeyAddsOneLetterForEveryRepeat) {
 // step's keys and the echo they leave.
 TEST_F(GameWindow, CtrlWithALetterTypesItAndWithBackspaceOrTabIsThatKey) {
   start_playing();
-  const struct {
+  struct Step {
     const char* keys;
     const char* echo;
-  } steps[] = {
+  };
+  const std::vector<Step> steps{
       {"ctrl+m", "M"},           // not Enter
       {"ctrl+j", "MJ"},          // not Enter either
       {"ctrl+shift+a", "MJA"},   // a letter, whatever its case
@@ -329,8 +310,8 @@ TEST_F(GameWindow, PauseAndALetterBackToBackKeepTheirOrder) {
 class ErrorFile {
  public:
   ErrorFile() {
-    char name[] = "/tmp/lantern-stderr-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = "/tmp/lantern-stderr-XXXXXX";
+    const int fd = mkstemp(name.data());
     if (fd >= 0) close(fd);
     path_ = name;
     posix_spawn_file_actions_init(&actions_);
@@ -442,9 +423,10 @@ class GameWithLittleMemory : public WindowTest, public ::testing::WithParamInter
 
 TEST_P(GameWithLittleMemory, NeverEndsByASignal) {
 #if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer maps terabytes of shadow memory at start, so a program
-  // built with it cannot start under any of these limits at all.
-  GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer's shadow memory";
+  // The sanitized build's game reserves its shadow memory at start-up, far
+  // beyond any of these limits, and aborts when it cannot: that says nothing
+  // of the game. The plain build runs these cases.
+  GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
 #endif
   const int kilobytes = GetParam();
   ErrorFile errors;

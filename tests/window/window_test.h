@@ -12,20 +12,6 @@
 
 namespace rt::testing::x {
 
-struct TextPlace {
-  int row = 0;  // counted from 1
-  int column = 0;
-};
-
-// Where `text` first stands on the screen, row by row.
-inline std::optional<TextPlace> find_text(const ScreenText& screen, const std::string& text) {
-  for (int row = 1; row <= screen.rows; ++row) {
-    const std::size_t at = screen.row(row).find(text);
-    if (at != std::string::npos) return TextPlace{row, static_cast<int>(at) + 1};
-  }
-  return std::nullopt;
-}
-
 // Names the cases of a table of test cases by their `name` member.
 template <typename Case>
 std::string case_name(const ::testing::TestParamInfo<Case>& tested) {

@@ -4,19 +4,17 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace rt::testing::x {
 namespace {
@@ -25,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr Milliseconds POLL_INTERVAL{50};
 constexpr Milliseconds EXIT_POLL_INTERVAL{10};
-constexpr int SIGNAL_EXIT_BASE = 128;
 // xdotool's pause between two keys it types, so that the program sees them
 // as separate presses even on a loaded machine.
 const char* const KEY_DELAY_MS = "30";
@@ -41,7 +38,10 @@ int exit_code_of(int status) {
 
 std::vector<char*> c_strings(const std::vector<std::string>& argv) {
   std::vector<char*> pointers;
-  for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+  pointers.reserve(argv.size() + 1);
+  // posix_spawn takes char* for arguments it never writes to.
+  for (const std::string& arg : argv)
+    pointers.push_back(const_cast<char*>(arg.c_str()));  // NOLINT(*-const-cast)
   pointers.push_back(nullptr);
   return pointers;
 }
@@ -51,6 +51,8 @@ struct Pipe {
   Pipe() {
     if (pipe2(fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
   ~Pipe() {
     close_read();
     close_write();
@@ -351,12 +353,16 @@ void set_auto_repeat(bool on) {
 void request_close(unsigned long window) {
   Display* display = open_display();
   XEvent event{};
+  // XEvent is Xlib's union of every event; a client message is written
+  // through its xclient member.
+  // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
+  // NOLINTEND(cppcoreguidelines-pro-type-union-access)
   XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
   XCloseDisplay(display);
@@ -373,6 +379,9 @@ void free_graphics_contexts_of(unsigned long window) {
   for (std::uint32_t id = base; id < base + OWN_RESOURCES_LOOKED_AT; ++id) {
     if (id != window) xcb_free_gc(connection, id);  // ids that are no GC fail for this client only
   }
+  // A round trip, so that the frees reach the server first; xcb's replies are
+  // released with free().
+  // NOLINTNEXTLINE(*-no-malloc)
   std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   xcb_disconnect(connection);
 }

@@ -22,6 +22,9 @@ namespace rt::testing::x {
 using Milliseconds = std::chrono::milliseconds;
 inline constexpr Milliseconds DEADLINE{30000};
 
+// The exit code that Process reads for a death by a signal: this + the signal.
+inline constexpr int SIGNAL_EXIT_BASE = 128;
+
 // A child process, killed and reaped when the object goes.
 class Process {
  public:
@@ -33,7 +36,8 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   // The exit code once the process has exited within `timeout`; nothing if it
-  // is still running. A death by a signal reads as 128 + the signal.
+  // is still running. A death by a signal reads as SIGNAL_EXIT_BASE + the
+  // signal.
   std::optional<int> wait_for_exit(Milliseconds timeout);
   pid_t pid() const { return pid_; }
 
@@ -60,6 +64,8 @@ class VirtualDisplay {
  public:
   VirtualDisplay();
   ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
   const std::string& name() const { return name_; }
   pid_t server_pid() const { return server_ ? server_->pid() : -1; }
   // Kills the server at once, as a crash would, without telling its clients.
