@@ -40,6 +40,7 @@ using namespace rt::testing::x;
 using Clock = std::chrono::steady_clock;
 
 constexpr int RUNS = 3;
+constexpr int MEMORY_RUNS = 7;
 constexpr int KEY_PRESSES = 24;  // a run, for each game
 constexpr auto STATE_PERIOD = std::chrono::milliseconds(2500);
 constexpr auto SETTLE = std::chrono::milliseconds(400);
@@ -285,12 +286,17 @@ class GameSession {
   }
   double start_ms() const { return start_ms_; }
 
-  void play() {
+  // Up to the prompt and its memory, which is all the memory-only run does.
+  void reach_prompt() {
     measure_state("intro");
     key("space");
     wait_for_prompt(0);
     measure_state("prompt", true);
     figures_.add("resident memory, MB", resident_mb(game_->pid()));
+  }
+
+  void play() {
+    reach_prompt();
     time_presses();
     key("Pause");
     measure_state("paused");
@@ -427,7 +433,15 @@ void print_row(const std::string& name, const std::vector<std::string>& names,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) give_up("usage: window_measure MINIMAL_PROGRAM GAME [REFERENCE_GAME]");
+  // --memory: only as far as the prompt and its resident memory, in more
+  // runs, for quick turns while working on memory.
+  const bool memory_only = argc > 1 && std::string(argv[1]) == "--memory";
+  if (memory_only) {
+    --argc;
+    ++argv;
+  }
+  if (argc < 3 || argc > 4) give_up("usage: window_measure [--memory] MINIMAL_PROGRAM GAME [REFERENCE_GAME]");
+  const int runs = memory_only ? MEMORY_RUNS : RUNS;
   const std::string minimal = argv[1];
   std::vector<std::string> games{argv[2]};
   std::vector<std::string> names{"game"};
@@ -439,14 +453,18 @@ int main(int argc, char** argv) {
   std::vector<Figures> figures(names.size());
   Figures& minimal_figures = figures.back();
 
-  for (int run = 0; run < RUNS; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const double minimal_ms = start_minimal(minimal, minimal_figures);
     for (std::size_t k = 0; k < games.size(); ++k) {
       // Interleaved, in turns, so that neither game always runs first.
       const std::size_t g = (k + static_cast<std::size_t>(run)) % games.size();
       GameSession session(games[g], figures[g]);
       figures[g].add("start to picture / minimal's, same run", session.start_ms() / minimal_ms);
-      session.play();
+      if (memory_only) {
+        session.reach_prompt();
+      } else {
+        session.play();
+      }
       std::fprintf(stderr, "run %d: %s done\n", run + 1, names[g].c_str());
     }
   }
@@ -457,7 +475,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%d runs; each figure min / median / max over the runs; processor time in %% of one core\n",
-              RUNS);
+              runs);
   std::printf("  %-46s", "");
   for (const std::string& name : names) std::printf(" | %-26s", name.c_str());
   std::printf("\n");
@@ -469,6 +487,7 @@ int main(int argc, char** argv) {
                                            "inventory",
                                            "end-of-program prompt"};
   for (const char* state : states) {
+    if (memory_only && figures[0].values.count(std::string(state) + ": CPU %") == 0) continue;
     print_row(std::string(state) + ": CPU %", names, figures, "%.2f");
     print_row(std::string(state) + ": wakeups/s", names, figures, "%.0f");
   }
@@ -479,6 +498,7 @@ int main(int argc, char** argv) {
   print_row("start to picture / minimal's, same run", names, figures, "%.3f");
   print_row("resident memory, MB", names, figures, "%.2f");
   print_row("resident memory above minimal's, MB", names, figures, "%.2f");
+  if (memory_only) return 0;
 
   const auto [floor_median, floor_p95] = floor_median_p95();
   std::printf("key press to echo visible (floor U(0, P) + P, P = %.1f ms: median %.1f ms, p95 %.1f ms)\n",
