@@ -12,6 +12,7 @@
 #include "runtime/window/window_host.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,16 @@ constexpr auto HOUSEKEEPING_PERIOD = std::chrono::milliseconds(HOUSEKEEPING_PERI
 // does faster than the wake-ups cost: an idle prompt took about twice the
 // processor time with the threads. Set only when the user has not chosen.
 void prefer_unthreaded_software_rendering() { setenv("LP_NUM_THREADS", "0", 0); }
+
+// glibc serves large blocks with mmap, which gives them back to the system
+// when they are freed, but it raises that size to each such block freed: once
+// the X and GL libraries have freed their first large buffers (a GLX reply,
+// the renderer's images of the window's first size), later blocks of up to a
+// frame's size come from the heap, where those freed around them stay
+// resident, over a megabyte at the prompt. A fixed threshold keeps every
+// large block returnable.
+constexpr int MMAP_THRESHOLD_BYTES = 128 * 1024;
+void keep_large_blocks_returnable() { mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD_BYTES); }
 
 // Some launchers start programs with standard error, or all three standard
 // streams, closed. The first X connection would then get descriptor 2, and
@@ -152,6 +163,7 @@ void wait_for_timer_traps(const ProcessEnd& end) { end.wait(); }
 }  // namespace
 
 int run_in_window(const std::function<void()>& program) {
+  keep_large_blocks_returnable();
   open_missing_standard_streams();
   install_x_handlers(EXIT_NO_WINDOW);
   prefer_unthreaded_software_rendering();
