@@ -169,6 +169,25 @@ TEST_F(GameWindow, QuitLeavesTheTurnScreenAndOneKeyEndsWithZero) {
   EXPECT_EQ(program_->wait_for_exit(DEADLINE), EXIT_NORMAL);
 }
 
+// An exposure repaints the whole window from the newest frame: what was
+// typed and the rows that have not changed for many frames come back.
+TEST_F(GameWindow, AnExposureAfterManyFramesShowsTheNewestFrame) {
+  start_playing();
+  type("look");
+  wait_for([](const ScreenText& s) { return echo(s) == "LOOK"; }, "the echo");
+  std::this_thread::sleep_for(STILL_FOR);
+  for (int exposure = 1; exposure <= 3; ++exposure) {
+    cover_and_uncover(window_);
+    const ScreenText shown = wait_for(
+        [](const ScreenText& s) {
+          return echo(s) == "LOOK" && countdown_shown(s) &&
+                 s.trimmed_row(DESCRIPTION_ROW) == FIRST_DESCRIPTION_LINE[1];
+        },
+        "the prompt again after exposure " + std::to_string(exposure));
+    EXPECT_TRUE(shown.row_in_colours(DESCRIPTION_ROW, LIGHT_GREY, BLACK)) << shown.to_string();
+  }
+}
+
 enum class Ending { CLOSE, BREAK };
 
 struct StopCase {

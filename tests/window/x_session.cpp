@@ -386,6 +386,29 @@ void free_graphics_contexts_of(unsigned long window) {
   xcb_disconnect(connection);
 }
 
+void cover_and_uncover(unsigned long window) {
+  Display* display = open_display();
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) != 0) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    XSetWindowAttributes cover{};
+    cover.override_redirect = True;  // mapped at once, where it is put
+    cover.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window covering =
+        XCreateWindow(display, attributes.root, x, y, static_cast<unsigned>(attributes.width),
+                      static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+    XMapRaised(display, covering);
+    XSync(display, False);
+    XDestroyWindow(display, covering);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+}
+
 void destroy_window(unsigned long window) {
   Display* display = open_display();
   XDestroyWindow(display, window);

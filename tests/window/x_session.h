@@ -121,6 +121,9 @@ ScreenWait wait_for_screen(unsigned long window, const std::function<bool(const 
 // Asks the window to close as a window manager's close button does, with a
 // WM_DELETE_WINDOW client message.
 void request_close(unsigned long window);
+// Lays a white window of another client over the whole window and takes it
+// away again: the window's contents are lost and it gets an exposure.
+void cover_and_uncover(unsigned long window);
 // Destroys the window from another client, as a window manager's kill tool
 // or a script may.
 void destroy_window(unsigned long window);
