@@ -487,7 +487,7 @@ int main(int argc, char** argv) {
                                            "inventory",
                                            "end-of-program prompt"};
   for (const char* state : states) {
-    if (memory_only && figures[0].values.count(std::string(state) + ": CPU %") == 0) continue;
+    if (memory_only && !figures[0].values.contains(std::string(state) + ": CPU %")) continue;
     print_row(std::string(state) + ": CPU %", names, figures, "%.2f");
     print_row(std::string(state) + ": wakeups/s", names, figures, "%.0f");
   }
