@@ -181,10 +181,10 @@ TEST_F(GameWindow, AnExposureAfterManyFramesShowsTheNewestFrame) {
     const ScreenText shown = wait_for(
         [](const ScreenText& s) {
           return echo(s) == "LOOK" && countdown_shown(s) &&
-                 s.trimmed_row(DESCRIPTION_ROW) == FIRST_DESCRIPTION_LINE[1];
+                 s.trimmed_row(DESCRIPTION_ROW) == golden::LOCATION_DESCRIPTIONS.at(1).front();
         },
         "the prompt again after exposure " + std::to_string(exposure));
-    EXPECT_TRUE(shown.row_in_colours(DESCRIPTION_ROW, LIGHT_GREY, BLACK)) << shown.to_string();
+    EXPECT_TRUE(shown.row_in_colours(DESCRIPTION_ROW, COLOUR_LIGHT_GREY, COLOUR_BLACK)) << shown.to_string();
   }
 }
 
