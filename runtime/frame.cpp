@@ -33,9 +33,10 @@ void build_frame(const Page& page, Frame& frame) {
 }
 
 void FrameBuilder::reserve_largest() {
-  frame_.pixels.reserve(LARGEST_FRAME_PIXELS);
+  rt::reserve_largest(frame_);
   source_.reserve(LARGEST_FRAME_PIXELS / Page::CELL_WIDTH);
   row_generations_.reserve(LARGEST_PAGE_ROWS);
+  row_stamps_.reserve(LARGEST_PAGE_ROWS);
 }
 
 bool FrameBuilder::shows(const Page& page) const {

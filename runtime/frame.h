@@ -37,4 +37,11 @@ inline constexpr int LARGEST_FRAME_HEIGHT = LARGEST_PAGE_ROWS * Page::CELL_HEIGH
 inline constexpr std::size_t LARGEST_FRAME_PIXELS =
     static_cast<std::size_t>(LARGEST_FRAME_WIDTH) * static_cast<std::size_t>(LARGEST_FRAME_HEIGHT);
 
+// Room for a frame of the largest page, pixels and row stamps alike, so that
+// building into it never allocates.
+inline void reserve_largest(Frame& frame) {
+  frame.pixels.reserve(LARGEST_FRAME_PIXELS);
+  frame.row_stamps.reserve(LARGEST_PAGE_ROWS);
+}
+
 }  // namespace rt

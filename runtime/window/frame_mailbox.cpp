@@ -61,7 +61,7 @@ void FrameMailbox::post(const Frame& frame) {
 }
 
 void FrameMailbox::reserve_largest() {
-  for (Frame& buffer : buffers_) buffer.pixels.reserve(LARGEST_FRAME_PIXELS);
+  for (Frame& buffer : buffers_) rt::reserve_largest(buffer);
 }
 
 bool FrameMailbox::take() {
