@@ -86,7 +86,6 @@ void print_rows(Lines rows) {
 
 }  // namespace
 
-// Takes one key from the type-ahead buffer, waiting for it if there is none.
 void wait_for_key() {
   do {
     rt::checkpoint();
@@ -202,7 +201,6 @@ void draw_compass() {
 
 }  // namespace
 
-// Clears the screen and draws rows 1 to 19: header, compass, hint.
 void draw_turn_screen() {
   rt::clear_screen();
   print_empty_line();
